@@ -1,0 +1,19 @@
+// The program entry shared by the SDL window, the script tool and the tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Device.h"
+
+namespace drill {
+
+// Runs the trainer on a device with the command tail (the text after the program
+// name) and the data folder prefix; returns the exit status.
+int RunProgram(Device& device, std::string_view commandTail, const std::string& dataPath);
+
+// The data folder prefix from the environment: $DRILL_DATA with a separator at
+// its end, or "" for the current folder.
+std::string DataPathFromEnvironment();
+
+}  // namespace drill

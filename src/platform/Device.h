@@ -1,0 +1,61 @@
+// The one boundary between the trainer and the machine it runs on. Everything the
+// core needs from a window, a keyboard, a mouse and a clock passes through here;
+// the SDL window and the headless scripted device are the two implementations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ui/Framebuffer.h"
+
+namespace drill {
+
+struct MouseState {
+  int x = 0;        // 0 … 639, whatever the window size
+  int y = 0;        // 0 … 479
+  int buttons = 0;  // bit 0 left, bit 1 right
+};
+
+// Wall-clock reading for the time-of-day and date texts.
+struct LocalTime {
+  int hour = 0, minute = 0, second = 0;
+  double fraction = 0.0;  // of the current second
+  int day = 1, month = 1, year = 2000;
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Shows the frame in the window (a scripted device may only count it).
+  virtual void Present(const Framebuffer& frame) = 0;
+
+  // Next key from the keyboard buffer without waiting: "" when none, one
+  // code-page-437 character, or "\0" + scan code for an extended key.
+  virtual std::string PollKey() = 0;
+
+  virtual MouseState ReadMouse() = 0;
+  virtual void SetPointerVisible(bool visible) = 0;
+
+  // Seconds on a clock that never wraps (only differences matter).
+  virtual double Monotonic() = 0;
+  virtual LocalTime Now() = 0;
+
+  // Idles until an input event arrives or the time-out passes. Never spins.
+  virtual void WaitEvent(double timeoutSeconds) = 0;
+
+  // True once the user closed the window (or a script ran out).
+  virtual bool QuitRequested() = 0;
+
+  virtual void Beep() = 0;
+
+  // The seed of the random numbers; a scripted device fixes it for repeatable runs.
+  virtual uint32_t RandomSeed(uint32_t fromClock) { return fromClock; }
+
+  // Console output as UTF-8, one call a line (the line end is added).
+  virtual void ConsoleLine(std::string_view utf8) = 0;
+  virtual void ErrorLine(std::string_view utf8) = 0;
+};
+
+}  // namespace drill

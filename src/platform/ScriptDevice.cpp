@@ -1,0 +1,194 @@
+#include "platform/ScriptDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "ui/Cp437.h"
+
+namespace drill {
+namespace {
+
+// Each applied event takes a millisecond, so the clock moves even in a script
+// without waits.
+constexpr double kEventStep = 0.001;
+
+std::string Extended(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+
+// Days since 1970-01-01 of a civil date, and back (Howard Hinnant's algorithms).
+long DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(long z, int& y, int& m, int& d) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+}  // namespace
+
+std::optional<std::string> KeyFromName(const std::string& name) {
+  static const std::map<std::string, std::string> kNames = {
+      {"Enter", "\r"},         {"Return", "\r"},        {"Backspace", "\b"},
+      {"Esc", "\x1b"},         {"Escape", "\x1b"},      {"Tab", "\t"},
+      {"Space", " "},          {"Up", Extended(72)},    {"Down", Extended(80)},
+      {"Left", Extended(75)},  {"Right", Extended(77)}, {"Home", Extended(71)},
+      {"End", Extended(79)},   {"PgUp", Extended(73)},  {"PgDn", Extended(81)},
+      {"Ins", Extended(82)},   {"Del", Extended(83)},
+  };
+  if (auto it = kNames.find(name); it != kNames.end()) return it->second;
+  if (name.size() >= 2 && name[0] == 'F') {
+    const int number = std::atoi(name.c_str() + 1);
+    if (number >= 1 && number <= 10 && name == "F" + std::to_string(number)) {
+      return Extended(58 + number);
+    }
+  }
+  size_t pos = 0;
+  if (name.empty()) return std::nullopt;
+  const char32_t ch = NextUtf8(name, pos);
+  if (pos != name.size()) return std::nullopt;
+  const auto code = UnicodeToCp437(ch);
+  if (!code) return std::nullopt;
+  return std::string(1, static_cast<char>(*code));
+}
+
+ScriptDevice::ScriptDevice() = default;
+
+ScriptDevice& ScriptDevice::Key(std::string key) {
+  Event event;
+  event.kind = Event::Kind::kKey;
+  event.key = std::move(key);
+  events_.push_back(std::move(event));
+  return *this;
+}
+
+bool ScriptDevice::KeyByName(const std::string& name) {
+  auto key = KeyFromName(name);
+  if (!key) return false;
+  Key(*key);
+  return true;
+}
+
+ScriptDevice& ScriptDevice::Type(const std::string& utf8) {
+  for (char ch : Cp437(utf8)) Key(std::string(1, ch));
+  return *this;
+}
+
+ScriptDevice& ScriptDevice::Move(int x, int y) {
+  Event event;
+  event.kind = Event::Kind::kMove;
+  event.x = x;
+  event.y = y;
+  events_.push_back(std::move(event));
+  return *this;
+}
+
+ScriptDevice& ScriptDevice::Press(int buttons) {
+  Event event;
+  event.kind = Event::Kind::kButtons;
+  event.buttons = buttons;
+  events_.push_back(std::move(event));
+  return *this;
+}
+
+ScriptDevice& ScriptDevice::Release() { return Press(0); }
+
+ScriptDevice& ScriptDevice::Click(int x, int y, int buttons) {
+  return Move(x, y).Press(buttons).Release();
+}
+
+ScriptDevice& ScriptDevice::Wait(double seconds) {
+  Event event;
+  event.kind = Event::Kind::kWait;
+  event.seconds = seconds;
+  events_.push_back(std::move(event));
+  return *this;
+}
+
+ScriptDevice& ScriptDevice::Call(std::function<void(const Framebuffer&)> action) {
+  Event event;
+  event.kind = Event::Kind::kCall;
+  event.action = std::move(action);
+  events_.push_back(std::move(event));
+  return *this;
+}
+
+void ScriptDevice::Present(const Framebuffer& frame) {
+  frame_ = &frame;
+  ++presents_;
+}
+
+std::string ScriptDevice::PollKey() {
+  if (keys_.empty()) return "";
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+LocalTime ScriptDevice::Now() {
+  const double startSeconds = start_.hour * 3600.0 + start_.minute * 60.0 + start_.second;
+  const double total = startSeconds + start_.fraction + now_;
+  const double days = std::floor(total / 86400.0);
+  const double ofDay = total - days * 86400.0;
+  LocalTime t;
+  const long whole = static_cast<long>(std::floor(ofDay));
+  t.hour = static_cast<int>(whole / 3600);
+  t.minute = static_cast<int>(whole / 60 % 60);
+  t.second = static_cast<int>(whole % 60);
+  t.fraction = ofDay - static_cast<double>(whole);
+  CivilFromDays(DaysFromCivil(start_.year, start_.month, start_.day) + static_cast<long>(days),
+                t.year, t.month, t.day);
+  return t;
+}
+
+void ScriptDevice::WaitEvent(double timeoutSeconds) {
+  timeoutSeconds = std::max(timeoutSeconds, 0.0);
+  if (waitLeft_ > 0) {
+    const double step = std::min(timeoutSeconds, waitLeft_);
+    Advance(step);
+    waitLeft_ -= step;
+    return;
+  }
+  while (!events_.empty()) {
+    Event event = std::move(events_.front());
+    events_.pop_front();
+    switch (event.kind) {
+      case Event::Kind::kCall:
+        if (frame_) event.action(*frame_);
+        continue;  // an action is no input: go on to the next event
+      case Event::Kind::kKey:
+        keys_.push_back(std::move(event.key));
+        break;
+      case Event::Kind::kMove:
+        mouse_.x = std::clamp(event.x, 0, 639);
+        mouse_.y = std::clamp(event.y, 0, 479);
+        break;
+      case Event::Kind::kButtons:
+        mouse_.buttons = event.buttons & 3;
+        break;
+      case Event::Kind::kWait:
+        waitLeft_ = event.seconds;
+        WaitEvent(timeoutSeconds);
+        return;
+    }
+    Advance(kEventStep);
+    return;
+  }
+  // Keys still in the buffer are read before the run ends.
+  if (keys_.empty()) quit_ = true;
+  Advance(timeoutSeconds);
+}
+
+}  // namespace drill

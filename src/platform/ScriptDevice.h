@@ -1,0 +1,90 @@
+// A headless device driven by a list of events, for tests and tools. Time is
+// virtual: it moves only while the program idles, so a run is repeatable to the
+// pixel. When the list is used up, the device asks the program to quit.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+
+namespace drill {
+
+class ScriptDevice : public Device {
+ public:
+  ScriptDevice();
+
+  // --- building the script ---
+  // A key as the program reads it: one code-page-437 character, or "\0" + scan code.
+  ScriptDevice& Key(std::string key);
+  // A key by name ("Enter", "Down", "F1", …) or a single UTF-8 character; false if unknown.
+  bool KeyByName(const std::string& name);
+  // Every character of a UTF-8 text as a key.
+  ScriptDevice& Type(const std::string& utf8);
+  ScriptDevice& Move(int x, int y);
+  ScriptDevice& Press(int buttons = 1);
+  ScriptDevice& Release();
+  ScriptDevice& Click(int x, int y, int buttons = 1);
+  ScriptDevice& Wait(double seconds);
+  // Runs when the script reaches it, with the frame the program has drawn so far.
+  ScriptDevice& Call(std::function<void(const Framebuffer&)> action);
+
+  void SetStartTime(LocalTime start) { start_ = start; }
+  void SetSeed(uint32_t seed) { seed_ = seed; }
+  bool Finished() const { return events_.empty() && waitLeft_ <= 0; }
+  int PresentCount() const { return presents_; }
+  // The frame as the program last showed it (nullptr before the first).
+  const Framebuffer* LastFrame() const { return frame_; }
+  bool PointerVisible() const { return pointerVisible_; }
+  int Beeps() const { return beeps_; }
+  const std::vector<std::string>& Console() const { return console_; }
+  const std::vector<std::string>& Errors() const { return errors_; }
+
+  // --- Device ---
+  void Present(const Framebuffer& frame) override;
+  std::string PollKey() override;
+  MouseState ReadMouse() override { return mouse_; }
+  void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
+  double Monotonic() override { return now_; }
+  LocalTime Now() override;
+  void WaitEvent(double timeoutSeconds) override;
+  bool QuitRequested() override { return quit_; }
+  void Beep() override { ++beeps_; }
+  uint32_t RandomSeed(uint32_t) override { return seed_; }
+  void ConsoleLine(std::string_view utf8) override { console_.emplace_back(utf8); }
+  void ErrorLine(std::string_view utf8) override { errors_.emplace_back(utf8); }
+
+ private:
+  struct Event {
+    enum class Kind { kKey, kMove, kButtons, kWait, kCall };
+    Kind kind = Kind::kKey;
+    std::string key;
+    int x = 0, y = 0, buttons = 0;
+    double seconds = 0;
+    std::function<void(const Framebuffer&)> action;
+  };
+
+  void Advance(double seconds) { now_ += seconds; }
+
+  std::deque<Event> events_;
+  std::deque<std::string> keys_;
+  MouseState mouse_;
+  double now_ = 0;
+  double waitLeft_ = 0;
+  bool quit_ = false;
+  bool pointerVisible_ = false;
+  int presents_ = 0;
+  int beeps_ = 0;
+  uint32_t seed_ = 1;
+  LocalTime start_{10, 0, 0, 0.0, 1, 6, 2026};
+  const Framebuffer* frame_ = nullptr;
+  std::vector<std::string> console_, errors_;
+};
+
+// The key a name stands for ("Enter" → "\r", "Up" → "\0H", "a" → "a"), if any.
+std::optional<std::string> KeyFromName(const std::string& name);
+
+}  // namespace drill

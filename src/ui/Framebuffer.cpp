@@ -1,0 +1,40 @@
+#include "ui/Framebuffer.h"
+
+namespace drill {
+
+void Framebuffer::ResetPalette() {
+  // The VGA's default 16 colours on the DAC's 0–63 scale.
+  static constexpr std::array<PaletteEntry, 16> kVga = {{{0, 0, 0},
+                                                         {0, 0, 42},
+                                                         {0, 42, 0},
+                                                         {0, 42, 42},
+                                                         {42, 0, 0},
+                                                         {42, 0, 42},
+                                                         {42, 21, 0},
+                                                         {42, 42, 42},
+                                                         {21, 21, 21},
+                                                         {21, 21, 63},
+                                                         {21, 63, 21},
+                                                         {21, 63, 63},
+                                                         {63, 21, 21},
+                                                         {63, 21, 63},
+                                                         {63, 63, 21},
+                                                         {63, 63, 63}}};
+  palette_ = kVga;
+  ++version_;
+}
+
+uint32_t ToRgb(PaletteEntry entry) {
+  // 0–63 to 0–255 the way the DAC's 6 bits widen: the top bits repeat below.
+  const auto widen = [](uint8_t v) -> uint32_t { return (v << 2) | (v >> 4); };
+  return (widen(entry.red) << 16) | (widen(entry.green) << 8) | widen(entry.blue);
+}
+
+void ConvertToArgb(const Framebuffer& frame, uint32_t* out) {
+  std::array<uint32_t, 16> colours;
+  for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | ToRgb(frame.Palette()[i]);
+  const uint8_t* pixels = frame.Pixels();
+  for (int i = 0; i < Framebuffer::kWidth * Framebuffer::kHeight; ++i) out[i] = colours[pixels[i]];
+}
+
+}  // namespace drill

@@ -1,0 +1,62 @@
+// The indexed 640×480 screen: one palette index a pixel, 16 palette entries on
+// the 0–63 scale of the VGA DAC.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace drill {
+
+struct PaletteEntry {
+  uint8_t red = 0, green = 0, blue = 0;  // 0 … 63
+  bool operator==(const PaletteEntry&) const = default;
+};
+
+class Framebuffer {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 480;
+
+  Framebuffer() { ResetPalette(); }
+
+  // Writes outside the screen are dropped: every primitive relies on it.
+  void Set(int x, int y, int colour) {
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+    pixels_[y * kWidth + x] = static_cast<uint8_t>(colour & 15);
+    ++version_;
+  }
+  int Get(int x, int y) const {
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
+    return pixels_[y * kWidth + x];
+  }
+
+  // The standard 16-colour VGA palette.
+  void ResetPalette();
+  void SetPaletteEntry(int index, PaletteEntry entry) {
+    palette_[index & 15] = entry;
+    ++version_;
+  }
+  const std::array<PaletteEntry, 16>& Palette() const { return palette_; }
+
+  const uint8_t* Pixels() const { return pixels_.data(); }
+  uint8_t* MutablePixels() {
+    ++version_;
+    return pixels_.data();
+  }
+
+  // Grows with every change, so a device can skip presenting an unchanged frame.
+  uint64_t Version() const { return version_; }
+
+ private:
+  std::array<uint8_t, kWidth * kHeight> pixels_{};
+  std::array<PaletteEntry, 16> palette_{};
+  uint64_t version_ = 0;
+};
+
+// 0xRRGGBB of a palette entry scaled from 0–63 to 0–255.
+uint32_t ToRgb(PaletteEntry entry);
+
+// The frame as 640×480 0xAARRGGBB pixels (alpha opaque), the window's format.
+void ConvertToArgb(const Framebuffer& frame, uint32_t* out);
+
+}  // namespace drill

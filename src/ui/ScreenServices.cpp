@@ -1,0 +1,191 @@
+#include "ui/ScreenServices.h"
+
+#include <cstdio>
+
+#include "ui/Cp437.h"
+#include "ui/Draw.h"
+#include "ui/Font.h"
+#include "ui/NumberText.h"
+
+namespace drill {
+
+ScreenServices::ScreenServices(Device& device) : device_(device) {}
+
+void ScreenServices::OpenGraphics() {
+  frame_.ResetPalette();
+  drill::FillBox(frame_, 0, 0, Framebuffer::kWidth - 1, Framebuffer::kHeight - 1, 0);
+  row_ = column_ = 1;
+}
+
+void ScreenServices::TextMode() {
+  frame_.ResetPalette();
+  drill::FillBox(frame_, 0, 0, Framebuffer::kWidth - 1, Framebuffer::kHeight - 1, 0);
+  row_ = column_ = 1;
+  Refresh(true);
+}
+
+void ScreenServices::SetPalette(int index, long value) {
+  PaletteEntry entry;
+  entry.red = static_cast<uint8_t>(value & 63);
+  entry.green = static_cast<uint8_t>((value >> 8) & 63);
+  entry.blue = static_cast<uint8_t>((value >> 16) & 63);
+  frame_.SetPaletteEntry(index, entry);
+}
+
+void ScreenServices::Locate(int row, int column) {
+  row_ = row;
+  column_ = column;
+}
+
+void ScreenServices::DrawChar(unsigned char code) {
+  if (row_ >= 1 && row_ <= kRows && column_ >= 1 && column_ <= kColumns) {
+    const Glyph& glyph = GlyphOf(code);
+    const int left = (column_ - 1) * 8, top = (row_ - 1) * 16;
+    uint8_t* pixels = frame_.MutablePixels();
+    for (int y = 0; y < 16; ++y) {
+      uint8_t* line = pixels + (top + y) * Framebuffer::kWidth + left;
+      for (int x = 0; x < 8; ++x) {
+        line[x] = (glyph[y] & (0x80 >> x)) ? static_cast<uint8_t>(textColour_) : 0;
+      }
+    }
+  }
+  // Text runs on into the next row at the right edge, as on the PC's screen.
+  if (++column_ > kColumns) {
+    column_ = 1;
+    ++row_;
+  }
+}
+
+void ScreenServices::Print(std::string_view cp437) {
+  for (unsigned char code : cp437) DrawChar(code);
+}
+
+void ScreenServices::PrintLine(std::string_view cp437) {
+  Print(cp437);
+  column_ = 1;
+  ++row_;
+}
+
+void ScreenServices::PrintNumber(float value) { Print(NumberText(value) + " "); }
+
+void ScreenServices::Line(double x1, double y1, double x2, double y2, int colour) {
+  DrawLine(frame_, RoundCoordinate(x1), RoundCoordinate(y1), RoundCoordinate(x2),
+           RoundCoordinate(y2), Colour(colour));
+}
+
+void ScreenServices::Box(double x1, double y1, double x2, double y2, int colour) {
+  DrawBox(frame_, RoundCoordinate(x1), RoundCoordinate(y1), RoundCoordinate(x2),
+          RoundCoordinate(y2), Colour(colour));
+}
+
+void ScreenServices::FillBox(double x1, double y1, double x2, double y2, int colour) {
+  drill::FillBox(frame_, RoundCoordinate(x1), RoundCoordinate(y1), RoundCoordinate(x2),
+                 RoundCoordinate(y2), Colour(colour));
+}
+
+void ScreenServices::Circle(double cx, double cy, double radius, int colour) {
+  DrawCircle(frame_, RoundCoordinate(cx), RoundCoordinate(cy), RoundCoordinate(radius),
+             Colour(colour));
+}
+
+void ScreenServices::Arc(double cx, double cy, double radius, double startAngle, double endAngle,
+                         int colour) {
+  DrawArc(frame_, RoundCoordinate(cx), RoundCoordinate(cy), RoundCoordinate(radius), startAngle,
+          endAngle, Colour(colour));
+}
+
+void ScreenServices::Paint(double x, double y, int paintColour, int borderColour) {
+  const int paint = Colour(paintColour);
+  FloodFill(frame_, RoundCoordinate(x), RoundCoordinate(y), paint,
+            borderColour < 0 ? paint : borderColour);
+}
+
+void ScreenServices::PSet(double x, double y, int colour) {
+  frame_.Set(RoundCoordinate(x), RoundCoordinate(y), Colour(colour));
+}
+
+void ScreenServices::CheckQuit() {
+  if (device_.QuitRequested()) throw QuitRequest{};
+}
+
+std::string ScreenServices::PollKey() {
+  CheckQuit();
+  std::string key = device_.PollKey();
+  if (key.empty()) {
+    Idle();
+  }
+  return key;
+}
+
+MouseState ScreenServices::ReadMouse() {
+  CheckQuit();
+  return device_.ReadMouse();
+}
+
+void ScreenServices::ShowPointer() {
+  if (hideLevel_ > 0 && --hideLevel_ == 0) device_.SetPointerVisible(true);
+}
+
+void ScreenServices::HidePointer() {
+  if (hideLevel_++ == 0) device_.SetPointerVisible(false);
+}
+
+void ScreenServices::Idle(double seconds) {
+  Refresh();
+  double wait = seconds;
+  // A drawing that is not shown yet is shown as soon as the frame rate allows.
+  if (frame_.Version() != presentedVersion_) {
+    const double untilFrame = lastPresent_ + kFrameInterval - device_.Monotonic();
+    if (untilFrame < wait) wait = untilFrame > 0 ? untilFrame : 0;
+  }
+  device_.WaitEvent(wait);
+  Refresh();
+  CheckQuit();
+}
+
+void ScreenServices::Refresh(bool force) {
+  if (frame_.Version() == presentedVersion_ && !force) return;
+  const double now = device_.Monotonic();
+  if (!force && lastPresent_ >= 0 && now - lastPresent_ < kFrameInterval) return;
+  device_.Present(frame_);
+  presentedVersion_ = frame_.Version();
+  lastPresent_ = now;
+}
+
+double ScreenServices::SecondsSinceMidnight() {
+  const LocalTime t = device_.Now();
+  return t.hour * 3600.0 + t.minute * 60.0 + t.second + t.fraction;
+}
+
+double ScreenServices::ElapsedSeconds() { return device_.Monotonic(); }
+
+std::string ScreenServices::TimeText() {
+  const LocalTime t = device_.Now();
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.hour % 100, t.minute % 100,
+                t.second % 100);
+  return buffer;
+}
+
+std::string ScreenServices::DateText() {
+  const LocalTime t = device_.Now();
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", t.month % 100, t.day % 100,
+                t.year % 10000);
+  return buffer;
+}
+
+void ScreenServices::SeedFromClock() {
+  random_.seed(device_.RandomSeed(static_cast<uint32_t>(SecondsSinceMidnight() * 1000.0)));
+}
+
+float ScreenServices::Random() {
+  // 24 random bits: every value is exact in single precision and below 1.
+  return static_cast<float>(random_() >> 8) * (1.0f / 16777216.0f);
+}
+
+void ScreenServices::ConsoleLine(std::string_view cp437) { device_.ConsoleLine(Utf8(cp437)); }
+
+void ScreenServices::ErrorLine(std::string_view cp437) { device_.ErrorLine(Utf8(cp437)); }
+
+}  // namespace drill
