@@ -13,7 +13,9 @@ namespace {
 // without waits.
 constexpr double kEventStep = 0.001;
 
-std::string Extended(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+std::string Extended(int scanCode) {
+  return std::string(1, '\0') + static_cast<char>(scanCode);
+}
 
 // Days since 1970-01-01 of a civil date, and back (Howard Hinnant's algorithms).
 long DaysFromCivil(int y, int m, int d) {
@@ -41,12 +43,12 @@ void CivilFromDays(long z, int& y, int& m, int& d) {
 
 std::optional<std::string> KeyFromName(const std::string& name) {
   static const std::map<std::string, std::string> kNames = {
-      {"Enter", "\r"},         {"Return", "\r"},        {"Backspace", "\b"},
-      {"Esc", "\x1b"},         {"Escape", "\x1b"},      {"Tab", "\t"},
-      {"Space", " "},          {"Up", Extended(72)},    {"Down", Extended(80)},
-      {"Left", Extended(75)},  {"Right", Extended(77)}, {"Home", Extended(71)},
-      {"End", Extended(79)},   {"PgUp", Extended(73)},  {"PgDn", Extended(81)},
-      {"Ins", Extended(82)},   {"Del", Extended(83)},
+      {"Enter", "\r"},        {"Return", "\r"},        {"Backspace", "\b"},
+      {"Esc", "\x1b"},        {"Escape", "\x1b"},      {"Tab", "\t"},
+      {"Space", " "},         {"Up", Extended(72)},    {"Down", Extended(80)},
+      {"Left", Extended(75)}, {"Right", Extended(77)}, {"Home", Extended(71)},
+      {"End", Extended(79)},  {"PgUp", Extended(73)},  {"PgDn", Extended(81)},
+      {"Ins", Extended(82)},  {"Del", Extended(83)},
   };
   if (auto it = kNames.find(name); it != kNames.end()) return it->second;
   if (name.size() >= 2 && name[0] == 'F') {
@@ -103,7 +105,9 @@ ScriptDevice& ScriptDevice::Press(int buttons) {
   return *this;
 }
 
-ScriptDevice& ScriptDevice::Release() { return Press(0); }
+ScriptDevice& ScriptDevice::Release() {
+  return Press(0);
+}
 
 ScriptDevice& ScriptDevice::Click(int x, int y, int buttons) {
   return Move(x, y).Press(buttons).Release();

@@ -18,8 +18,8 @@ void DrawLine(Framebuffer& fb, int x1, int y1, int x2, int y2, int colour) {
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   // Lines far off the screen are not walked pixel by pixel for nothing.
-  if (std::max(x1, x2) < 0 || std::min(x1, x2) >= Framebuffer::kWidth ||
-      std::max(y1, y2) < 0 || std::min(y1, y2) >= Framebuffer::kHeight) {
+  if (std::max(x1, x2) < 0 || std::min(x1, x2) >= Framebuffer::kWidth || std::max(y1, y2) < 0 ||
+      std::min(y1, y2) >= Framebuffer::kHeight) {
     return;
   }
   int error = dx + dy;
@@ -69,8 +69,8 @@ std::vector<std::pair<int, int>> CirclePoints(int radius) {
   }
   int x = radius, y = 0, error = 1 - radius;
   while (x >= y) {
-    for (auto [px, py] : {std::pair{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x},
-                          {x, -y}}) {
+    for (auto [px, py] :
+         {std::pair{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}}) {
       points.emplace_back(px, py);
     }
     ++y;

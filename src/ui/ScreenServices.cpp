@@ -66,7 +66,9 @@ void ScreenServices::PrintLine(std::string_view cp437) {
   ++row_;
 }
 
-void ScreenServices::PrintNumber(float value) { Print(NumberText(value) + " "); }
+void ScreenServices::PrintNumber(float value) {
+  Print(NumberText(value) + " ");
+}
 
 void ScreenServices::Line(double x1, double y1, double x2, double y2, int colour) {
   DrawLine(frame_, RoundCoordinate(x1), RoundCoordinate(y1), RoundCoordinate(x2),
@@ -157,7 +159,9 @@ double ScreenServices::SecondsSinceMidnight() {
   return t.hour * 3600.0 + t.minute * 60.0 + t.second + t.fraction;
 }
 
-double ScreenServices::ElapsedSeconds() { return device_.Monotonic(); }
+double ScreenServices::ElapsedSeconds() {
+  return device_.Monotonic();
+}
 
 std::string ScreenServices::TimeText() {
   const LocalTime t = device_.Now();
@@ -184,8 +188,12 @@ float ScreenServices::Random() {
   return static_cast<float>(random_() >> 8) * (1.0f / 16777216.0f);
 }
 
-void ScreenServices::ConsoleLine(std::string_view cp437) { device_.ConsoleLine(Utf8(cp437)); }
+void ScreenServices::ConsoleLine(std::string_view cp437) {
+  device_.ConsoleLine(Utf8(cp437));
+}
 
-void ScreenServices::ErrorLine(std::string_view cp437) { device_.ErrorLine(Utf8(cp437)); }
+void ScreenServices::ErrorLine(std::string_view cp437) {
+  device_.ErrorLine(Utf8(cp437));
+}
 
 }  // namespace drill

@@ -81,10 +81,10 @@ class ScreenServices {
   void Idle(double seconds = kIdleSlice);
 
   // --- clock and random ---
-  double SecondsSinceMidnight();   // wraps at midnight, as the spec's clock does
-  double ElapsedSeconds();         // never wraps: for measuring waits and runs
-  std::string TimeText();          // hh:mm:ss
-  std::string DateText();          // mm-dd-yyyy
+  double SecondsSinceMidnight();  // wraps at midnight, as the spec's clock does
+  double ElapsedSeconds();        // never wraps: for measuring waits and runs
+  std::string TimeText();         // hh:mm:ss
+  std::string DateText();         // mm-dd-yyyy
   void SeedFromClock();
   void Seed(uint32_t seed) { random_.seed(seed); }
   float Random();  // uniform in [0, 1)
