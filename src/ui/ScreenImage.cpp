@@ -1,0 +1,73 @@
+#include "ui/ScreenImage.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace drill {
+namespace {
+
+constexpr long kVideoSegment = 0xA000;
+constexpr long kBytesPerRow = Framebuffer::kWidth / 8;
+constexpr long kScreenBytes = kBytesPerRow * Framebuffer::kHeight;
+
+int Word(const std::vector<uint8_t>& bytes, size_t at) { return bytes[at] | (bytes[at + 1] << 8); }
+
+void PutByte(Framebuffer& frame, long address, uint8_t value) {
+  const int y = static_cast<int>(address / kBytesPerRow);
+  const int x = static_cast<int>(address % kBytesPerRow) * 8;
+  for (int bit = 0; bit < 8; ++bit) frame.Set(x + bit, y, (value & (0x80 >> bit)) ? 15 : 0);
+}
+
+}  // namespace
+
+bool LoadScreenImageBytes(Framebuffer& frame, const std::vector<uint8_t>& bytes,
+                          std::string* error) {
+  if (bytes.empty() || bytes[0] != kScreenImageMagic) {
+    if (error) *error = bytes.empty() ? "the file is empty" : "the first byte is not 0xFD";
+    return false;
+  }
+  if (bytes.size() < kScreenImageHeader) return true;  // a header cut short holds no pixels
+  const long segment = Word(bytes, 1), offset = Word(bytes, 3), length = Word(bytes, 5);
+  // Display memory starts at linear address A0000; the screen is its first 38400 bytes.
+  const long start = segment * 16 + offset - kVideoSegment * 16;
+  const long available = static_cast<long>(bytes.size()) - kScreenImageHeader;
+  const long count = length < available ? length : available;
+  for (long i = 0; i < count; ++i) {
+    const long address = start + i;
+    if (address < 0 || address >= kScreenBytes) continue;
+    PutByte(frame, address, bytes[kScreenImageHeader + i]);
+  }
+  return true;
+}
+
+bool LoadScreenImage(Framebuffer& frame, const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open " + path;
+    return false;
+  }
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  return LoadScreenImageBytes(frame, bytes, error);
+}
+
+std::vector<uint8_t> EncodeScreenImage(const std::vector<uint8_t>& pixels, int width, int height) {
+  std::vector<uint8_t> out = {kScreenImageMagic, 0x00, 0xA0, 0x00, 0x00};
+  const long rows = height < Framebuffer::kHeight ? height : Framebuffer::kHeight;
+  const long length = rows * kBytesPerRow;
+  out.push_back(static_cast<uint8_t>(length & 0xFF));
+  out.push_back(static_cast<uint8_t>(length >> 8));
+  for (long y = 0; y < rows; ++y) {
+    for (long column = 0; column < kBytesPerRow; ++column) {
+      uint8_t value = 0;
+      for (int bit = 0; bit < 8; ++bit) {
+        const long x = column * 8 + bit;
+        if (x < width && pixels[y * width + x]) value |= static_cast<uint8_t>(0x80 >> bit);
+      }
+      out.push_back(value);
+    }
+  }
+  return out;
+}
+
+}  // namespace drill

@@ -1,0 +1,134 @@
+// The scripted device and the services on it: keys, mouse, virtual time, quit.
+#include <gtest/gtest.h>
+
+#include "platform/ScriptDevice.h"
+#include "ui/ScreenServices.h"
+
+namespace drill {
+namespace {
+
+// Polls until a key arrives, as a screen's wait loop does.
+std::string NextKey(ScreenServices& screen) {
+  for (int i = 0; i < 10000; ++i) {
+    if (std::string key = screen.PollKey(); !key.empty()) return key;
+  }
+  return "(none)";
+}
+
+struct NameCase {
+  const char* name;
+  std::string key;
+};
+
+TEST(ScriptDeviceTest, KeyNamesGiveTheCodesThePcKeyboardGives) {
+  const auto ext = [](int scan) { return std::string(1, '\0') + static_cast<char>(scan); };
+  for (const auto& [name, key] :
+       {NameCase{"Enter", "\r"}, {"Backspace", "\b"}, {"Esc", "\x1b"}, {"Tab", "\t"},
+        {"Up", ext(72)}, {"Down", ext(80)}, {"Left", ext(75)}, {"Right", ext(77)},
+        {"Home", ext(71)}, {"End", ext(79)}, {"PgUp", ext(73)}, {"PgDn", ext(81)},
+        {"Ins", ext(82)}, {"Del", ext(83)}, {"F1", ext(59)}, {"F10", ext(68)}, {"a", "a"},
+        {"Q", "Q"}, {"ä", "\x84"}, {"ß", "\xE1"}, {"§", "\x15"}}) {
+    EXPECT_EQ(KeyFromName(name), key) << name;
+  }
+  for (const char* bad : {"F11", "F0", "Fx", "ab", "", "€"}) EXPECT_FALSE(KeyFromName(bad)) << bad;
+}
+
+TEST(ScriptDeviceTest, KeysArriveInOrderAndTheScriptEndRequestsQuit) {
+  ScriptDevice device;
+  device.Type("Hä").Key("\r");
+  ScreenServices screen(device);
+  EXPECT_EQ(NextKey(screen), "H");
+  EXPECT_EQ(NextKey(screen), "\x84");
+  EXPECT_EQ(NextKey(screen), "\r");
+  EXPECT_THROW(NextKey(screen), QuitRequest);
+}
+
+TEST(ScriptDeviceTest, AClickIsSeenPressedBeforeItIsReleased) {
+  ScriptDevice device;
+  device.Click(50, 440);
+  ScreenServices screen(device);
+  screen.PollKey();  // idles: the pointer moves
+  EXPECT_EQ(screen.ReadMouse().x, 50);
+  screen.PollKey();  // the button goes down
+  EXPECT_EQ(screen.ReadMouse().buttons, 1);
+  screen.PollKey();  // and up
+  EXPECT_EQ(screen.ReadMouse().buttons, 0);
+  EXPECT_EQ(screen.ReadMouse().y, 440);
+}
+
+TEST(ScriptDeviceTest, WaitsPassInVirtualTimeAcrossMidnight) {
+  ScriptDevice device;
+  device.SetStartTime({23, 59, 59, 0.0, 31, 12, 2026});
+  device.Wait(2.5).Key("x");
+  ScreenServices screen(device);
+  const double start = screen.ElapsedSeconds();
+  EXPECT_EQ(screen.TimeText(), "23:59:59");
+  EXPECT_EQ(screen.DateText(), "12-31-2026");
+  EXPECT_EQ(NextKey(screen), "x");
+  EXPECT_NEAR(screen.ElapsedSeconds() - start, 2.5, 0.01);
+  EXPECT_EQ(screen.TimeText(), "00:00:01");
+  EXPECT_EQ(screen.DateText(), "01-01-2027");
+  EXPECT_LT(screen.SecondsSinceMidnight(), 2.0);  // the day's clock wraps
+}
+
+TEST(ScriptDeviceTest, PointerHidesNestAndAShowWhileShownDoesNothing) {
+  ScriptDevice device;
+  ScreenServices screen(device);
+  EXPECT_FALSE(screen.PointerVisible());  // hidden until a screen shows it
+  screen.ShowPointer();
+  screen.ShowPointer();
+  EXPECT_TRUE(device.PointerVisible());
+  screen.HidePointer();
+  screen.HidePointer();
+  EXPECT_FALSE(device.PointerVisible());
+  screen.ShowPointer();
+  EXPECT_FALSE(device.PointerVisible());  // two hides need two shows
+  screen.ShowPointer();
+  EXPECT_TRUE(device.PointerVisible());
+}
+
+TEST(ScriptDeviceTest, AWaitingPollShowsTheFinishedDrawing) {
+  ScriptDevice device;
+  device.Wait(1);
+  ScreenServices screen(device);
+  screen.OpenGraphics();
+  screen.FillBox(0, 0, 10, 10, 4);
+  EXPECT_EQ(device.PresentCount(), 0);
+  screen.PollKey();
+  ASSERT_NE(device.LastFrame(), nullptr);
+  EXPECT_EQ(device.LastFrame()->Get(5, 5), 4);
+  // A frame that did not change is not presented again.
+  const int presents = device.PresentCount();
+  for (int i = 0; i < 20; ++i) screen.PollKey();
+  EXPECT_EQ(device.PresentCount(), presents);
+}
+
+TEST(ScriptDeviceTest, ConsoleLinesAreWrittenAsUtf8) {
+  ScriptDevice device;
+  ScreenServices screen(device);
+  screen.ConsoleLine("Gr\x81\xE1" "e");  // "Grüße" in code page 437
+  ASSERT_EQ(device.Console().size(), 1u);
+  EXPECT_EQ(device.Console()[0], "Grüße");
+}
+
+TEST(ScriptDeviceTest, TheSeedIsFixedAndRandomStaysBelowOne) {
+  const auto draws = [](uint32_t seed) {
+    ScriptDevice device;
+    device.SetSeed(seed);
+    ScreenServices screen(device);
+    screen.SeedFromClock();
+    std::vector<float> values;
+    for (int i = 0; i < 1000; ++i) values.push_back(screen.Random());
+    return values;
+  };
+  const auto a = draws(7), b = draws(7), c = draws(8);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  for (float v : a) {
+    EXPECT_GE(v, 0.0f);
+    EXPECT_LT(v, 1.0f);
+  }
+}
+
+}  // namespace
+}  // namespace drill
