@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 #include "ui/Cp437.h"
 
@@ -193,6 +194,92 @@ void ScriptDevice::WaitEvent(double timeoutSeconds) {
   // Keys still in the buffer are read before the run ends.
   if (keys_.empty()) quit_ = true;
   Advance(timeoutSeconds);
+}
+
+namespace {
+
+// "left" 1, "right" 2, "both" 3; no word means the left button.
+bool ButtonsFromWord(std::istringstream& words, int& buttons) {
+  std::string word;
+  buttons = 1;
+  if (!(words >> word)) return true;
+  if (word == "left")
+    buttons = 1;
+  else if (word == "right")
+    buttons = 2;
+  else if (word == "both")
+    buttons = 3;
+  else
+    return false;
+  return true;
+}
+
+bool ParseLine(ScriptDevice& device, const std::string& line, const ScriptActions& actions,
+               std::string& fault) {
+  std::istringstream words(line);
+  std::string verb;
+  if (!(words >> verb) || verb[0] == '#') return true;
+  int x = 0, y = 0, buttons = 1;
+  double seconds = 0;
+  std::string rest;
+  if (verb == "key") {
+    std::string name;
+    words >> name;
+    if (!device.KeyByName(name)) fault = "unknown key '" + name + "'";
+  } else if (verb == "type") {
+    std::getline(words >> std::ws, rest);
+    device.Type(rest);
+    return true;
+  } else if (verb == "click" || verb == "move") {
+    if (!(words >> x >> y))
+      fault = verb + " needs X and Y";
+    else if (verb == "move")
+      device.Move(x, y);
+    else if (!ButtonsFromWord(words, buttons))
+      fault = "buttons are left, right or both";
+    else
+      device.Click(x, y, buttons);
+  } else if (verb == "press") {
+    if (!ButtonsFromWord(words, buttons))
+      fault = "buttons are left, right or both";
+    else
+      device.Press(buttons);
+  } else if (verb == "release") {
+    device.Release();
+  } else if (verb == "wait") {
+    if (!(words >> seconds) || seconds < 0)
+      fault = "wait needs a number of seconds";
+    else
+      device.Wait(seconds);
+  } else if (verb == "shot") {
+    std::string name;
+    if (!(words >> name))
+      fault = "shot needs a name";
+    else if (actions.shot)
+      device.Call([name, shot = actions.shot](const Framebuffer& frame) { shot(name, frame); });
+  } else if (verb == "screen") {
+    if (actions.screen) device.Call(actions.screen);
+  } else {
+    fault = "unknown command '" + verb + "'";
+  }
+  if (fault.empty() && words >> rest && rest[0] != '#') fault = "unexpected '" + rest + "'";
+  return fault.empty();
+}
+
+}  // namespace
+
+bool ParseScript(ScriptDevice& device, std::istream& in, const ScriptActions& actions,
+                 std::string* error) {
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string fault;
+    if (!ParseLine(device, line, actions, fault)) {
+      if (error) *error = "line " + std::to_string(number) + ": " + fault;
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace drill

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,17 @@ class ScriptDevice : public Device {
   const Framebuffer* frame_ = nullptr;
   std::vector<std::string> console_, errors_;
 };
+
+// Reads a script of lines such as "key Enter", "type Hallo", "click 50 440",
+// "press", "release", "move 10 20", "wait 2.5", "shot NAME" and "screen" into
+// the device ('#' starts a comment). "shot" and "screen" call back with the
+// frame drawn so far. Returns false with a message naming the line on a fault.
+struct ScriptActions {
+  std::function<void(const std::string& name, const Framebuffer&)> shot;
+  std::function<void(const Framebuffer&)> screen;
+};
+bool ParseScript(ScriptDevice& device, std::istream& in, const ScriptActions& actions,
+                 std::string* error);
 
 // The key a name stands for ("Enter" → "\r", "Up" → "\0H", "a" → "a"), if any.
 std::optional<std::string> KeyFromName(const std::string& name);

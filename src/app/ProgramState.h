@@ -1,0 +1,66 @@
+// The state of one run of the trainer: every table the screens share lives here,
+// created at start-up and kept until the program ends.
+#pragma once
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "data/QuestionBank.h"
+#include "platform/Device.h"
+#include "ui/Cp437.h"
+#include "ui/ScreenServices.h"
+
+namespace drill {
+
+inline constexpr int kPraiseCount = 10;
+
+struct ProgramState {
+  // Fills the constant tables; the data path is known before any file is opened.
+  explicit ProgramState(Device& device, std::string dataPath = "") : screen(device) {
+    bank.DataPath = std::move(dataPath);
+    FillPraise();
+  }
+
+  ScreenServices screen;
+  // The bank also holds DataPath, the prefix of every data file name.
+  QuestionBank bank;
+
+  // Seconds since midnight at the start of a normal run.
+  double StartTime = 0;
+
+  // Palette indices of the panel drawing and the quiz drawings.
+  int ShadowColour = 8;
+  int LightColour = 15;
+  int AccentColour = 1;
+
+  // The praise after a right first answer, entries 1 … 10 (0 unused), code page 437.
+  std::array<std::string, kPraiseCount + 1> PraiseTexts;
+  std::array<int, kPraiseCount + 1> PraiseColours{};
+
+ private:
+  void FillPraise() {
+    struct Praise {
+      const char* text;
+      int colour;
+    };
+    static constexpr Praise kPraise[kPraiseCount] = {
+        {"              Jabbadabbadu... Richtig!", 1},
+        {"              So ist's fein...", 9},
+        {"              Weiter so!", 3},
+        {"              Hurra! Hurra! Hurra!", 5},
+        {"              Sie haben die Frage richtig beantwortet!", 9},
+        {"              Das war richtig!", 3},
+        {"              Korrekt! Toll! Super!", 13},
+        {"              Oberaffengail.... Das war richtig!", 2},
+        {"              You are the best...", 13},
+        {"              Wundervoll du kleiner Schlingel...", 1},
+    };
+    for (int i = 1; i <= kPraiseCount; ++i) {
+      PraiseTexts[i] = Cp437(kPraise[i - 1].text);
+      PraiseColours[i] = kPraise[i - 1].colour;
+    }
+  }
+};
+
+}  // namespace drill

@@ -1,0 +1,96 @@
+#include "data/QuestionBank.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace drill {
+namespace {
+
+using Record = QuestionRecord;
+
+void ClearQuestion(QuestionBank& bank) {
+  bank.CurrentIndexCode.assign(Record::kIndexCodeWidth, ' ');
+  for (int line = 1; line <= Record::kTextLines; ++line) {
+    bank.QuestionLines[line].assign(Record::kLineWidth, ' ');
+  }
+  for (int slot = 1; slot <= Record::kAnswerSlots; ++slot) {
+    for (int line = 1; line <= Record::kAnswerLines; ++line) {
+      bank.AnswerLines[slot][line].assign(Record::AnswerLineWidth(line), ' ');
+    }
+  }
+}
+
+std::string Field(const Record& record, int offset, int width) {
+  return std::string(record.bytes.data() + offset, static_cast<size_t>(width));
+}
+
+// Opens the bank for every read, as no handle is kept between loads.
+bool ReadRecord(const QuestionBank& bank, int number, Record& record) {
+  std::ifstream file(BankPath(bank), std::ios::binary);
+  if (!file) return false;
+  file.seekg(static_cast<std::streamoff>(number - 1) * Record::kSize);
+  file.read(record.bytes.data(), Record::kSize);
+  return file.gcount() == Record::kSize;
+}
+
+}  // namespace
+
+std::string BankPath(const QuestionBank& bank) {
+  return bank.DataPath + kBankFileName;
+}
+
+std::string IndexPath(const QuestionBank& bank) {
+  return bank.DataPath + kIndexFileName;
+}
+
+BankSize CountQuestions(QuestionBank& bank) {
+  bank.QuestionCount = 0;
+  BankSize size;
+  const std::filesystem::path path(BankPath(bank));
+  std::error_code error;
+  // Only asks about the file: opening it for writing would create a missing bank.
+  if (!std::filesystem::is_regular_file(path, error)) return size;
+  const auto length = std::filesystem::file_size(path, error);
+  if (error || !std::ifstream(path, std::ios::binary)) return size;
+  size.readable = true;
+  size.records = static_cast<long>(length / Record::kSize);
+  bank.QuestionCount =
+      static_cast<int>(std::clamp(size.records - 1, 0L, long{QuestionBank::kMaxQuestions}));
+  return size;
+}
+
+bool LoadQuestion(QuestionBank& bank, int number) {
+  bank.AnswerMarks.fill(0);
+  Record record;
+  if (number < 1 || number > bank.QuestionCount || !ReadRecord(bank, number, record)) {
+    ClearQuestion(bank);
+    return false;
+  }
+  bank.CurrentIndexCode = Field(record, Record::kIndexCodeOffset, Record::kIndexCodeWidth);
+  for (int line = 1; line <= Record::kTextLines; ++line) {
+    bank.QuestionLines[line] = Field(record, Record::TextLineOffset(line), Record::kLineWidth);
+  }
+  for (int slot = 1; slot <= Record::kAnswerSlots; ++slot) {
+    for (int line = 1; line <= Record::kAnswerLines; ++line) {
+      bank.AnswerLines[slot][line] = Field(record, Record::AnswerLineOffset(slot, line),
+                                           Record::AnswerLineWidth(line));
+    }
+  }
+  return true;
+}
+
+bool WriteIndex(QuestionBank& bank) {
+  std::ofstream index(IndexPath(bank), std::ios::binary | std::ios::trunc);
+  if (!index) return false;
+  for (int number = 1; number <= bank.QuestionCount; ++number) {
+    // A bank that shrank since it was counted gives no index rather than blank lines.
+    if (!LoadQuestion(bank, number)) return false;
+    index << bank.CurrentIndexCode << "\r\n";
+  }
+  index.close();
+  return !index.fail();
+}
+
+}  // namespace drill
