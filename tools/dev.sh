@@ -35,7 +35,8 @@ case "${1:-run}" in
   run)
     install_missing $BUILD_PACKAGES $TEST_PACKAGES
     build
-    exec "$ROOT/build/src/drill"
+    # The bundled course until a data folder is named.
+    DRILL_DATA="${DRILL_DATA:-$ROOT/sample/data}" exec "$ROOT/build/src/drill"
     ;;
   test)
     install_missing $BUILD_PACKAGES $TEST_PACKAGES

@@ -74,8 +74,8 @@ bool LoadQuestion(QuestionBank& bank, int number) {
   }
   for (int slot = 1; slot <= Record::kAnswerSlots; ++slot) {
     for (int line = 1; line <= Record::kAnswerLines; ++line) {
-      bank.AnswerLines[slot][line] = Field(record, Record::AnswerLineOffset(slot, line),
-                                           Record::AnswerLineWidth(line));
+      bank.AnswerLines[slot][line] =
+          Field(record, Record::AnswerLineOffset(slot, line), Record::AnswerLineWidth(line));
     }
   }
   return true;

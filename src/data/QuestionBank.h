@@ -30,9 +30,7 @@ struct QuestionRecord {
   static constexpr int AnswerLineOffset(int slot, int line) {
     return AnswerOffset(slot) + (line == 1 ? 0 : 1 + kLineWidth * (line - 1));
   }
-  static constexpr int AnswerLineWidth(int line) {
-    return line == 1 ? kHeadLineWidth : kLineWidth;
-  }
+  static constexpr int AnswerLineWidth(int line) { return line == 1 ? kHeadLineWidth : kLineWidth; }
 
   std::array<char, kSize> bytes{};
 };
@@ -58,11 +56,11 @@ struct QuestionBank {
   std::string DataPath;
   int QuestionCount = 0;
 
-  std::string CurrentIndexCode;                                   // 10 characters
+  std::string CurrentIndexCode;                                           // 10 characters
   std::array<std::string, QuestionRecord::kTextLines + 1> QuestionLines;  // 1 … 10
   std::array<std::array<std::string, QuestionRecord::kAnswerLines + 1>,
              QuestionRecord::kAnswerSlots + 1>
-      AnswerLines;  // [1 … 5][1 … 5]
+      AnswerLines;                                                  // [1 … 5][1 … 5]
   std::array<int, QuestionRecord::kAnswerSlots + 1> AnswerMarks{};  // 1 … 5, 0 or 1
 };
 

@@ -45,6 +45,13 @@ class Device {
   // Idles until an input event arrives or the time-out passes. Never spins.
   virtual void WaitEvent(double timeoutSeconds) = 0;
 
+  // Lets time pass without taking input; events that arrive meanwhile wait in
+  // the device's queue (a scripted device just moves its clock on).
+  virtual void Sleep(double seconds) {
+    const double end = Monotonic() + seconds;
+    for (double now = Monotonic(); now < end; now = Monotonic()) WaitEvent(end - now);
+  }
+
   // True once the user closed the window (or a script ran out).
   virtual bool QuitRequested() = 0;
 

@@ -52,6 +52,7 @@ class ScriptDevice : public Device {
   double Monotonic() override { return now_; }
   LocalTime Now() override;
   void WaitEvent(double timeoutSeconds) override;
+  void Sleep(double seconds) override { Advance(seconds > 0 ? seconds : 0); }
   bool QuitRequested() override { return quit_; }
   void Beep() override { ++beeps_; }
   uint32_t RandomSeed(uint32_t) override { return seed_; }

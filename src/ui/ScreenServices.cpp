@@ -133,12 +133,15 @@ void ScreenServices::HidePointer() {
 }
 
 void ScreenServices::Idle(double seconds) {
-  Refresh();
   double wait = seconds;
   // A drawing that is not shown yet is shown as soon as the frame rate allows.
   if (frame_.Version() != presentedVersion_) {
     const double untilFrame = lastPresent_ + kFrameInterval - device_.Monotonic();
-    if (untilFrame < wait) wait = untilFrame > 0 ? untilFrame : 0;
+    if (lastPresent_ < 0 || untilFrame <= 0.001) {
+      Refresh(true);
+    } else if (untilFrame < wait) {
+      wait = untilFrame;
+    }
   }
   device_.WaitEvent(wait);
   Refresh();

@@ -1,0 +1,103 @@
+#include "app/Startup.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "ui/Cp437.h"
+
+namespace drill {
+namespace {
+
+// Paths are file-system bytes (UTF-8 here), not screen text: a message that
+// names one goes to the device as UTF-8 directly, so no character is lost.
+void ErrorWithPath(ProgramState& state, std::string_view before, const std::string& path,
+                   std::string_view after) {
+  std::error_code error;
+  std::filesystem::path shown = std::filesystem::absolute(path, error);
+  if (error) shown = path;
+  state.screen.GetDevice().ErrorLine(std::string(before) + shown.lexically_normal().string() +
+                                     std::string(after));
+}
+
+}  // namespace
+
+std::string NormalizeCommandTail(std::string_view tail) {
+  const size_t start = tail.find_first_not_of(' ');
+  std::string result(start == std::string_view::npos ? std::string_view() : tail.substr(start));
+  // Only a–z: the letters of the switches; any other byte stays as typed.
+  for (char& ch : result) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return result;
+}
+
+CommandSwitch ParseCommandTail(std::string_view tail) {
+  const std::string normal = NormalizeCommandTail(tail);
+  if (normal == "/INFO") return CommandSwitch::kInfo;
+  if (normal == "/INDEX") return CommandSwitch::kIndex;
+  return CommandSwitch::kNone;
+}
+
+bool CountBank(ProgramState& state) {
+  const BankSize size = CountQuestions(state.bank);
+  if (size.records - 1 > QuestionBank::kMaxQuestions) {
+    ErrorWithPath(state, "Die Fragendatei ", BankPath(state.bank),
+                  " enthält " + std::to_string(size.records - 1) +
+                      " Fragen; verwendet werden nur die ersten " +
+                      std::to_string(QuestionBank::kMaxQuestions) + ".");
+  }
+  return size.readable;
+}
+
+int ReportUnreadableBank(ProgramState& state) {
+  ErrorWithPath(state, "Die Fragendatei ", BankPath(state.bank), " fehlt oder ist nicht lesbar.");
+  return 1;
+}
+
+void WriteAboutText(ScreenServices& screen) {
+  static constexpr const char* kLines[] = {
+      "         Dieses Programm wurde von",
+      "              drill-Entwicklerteam",
+      "                    und",
+      "              der Ausbildungswerkstatt",
+      "                geschrieben.",
+      "Ein Übungsprogramm für kaufmännische Auszubildende.",
+      "",
+      "",
+      "Version 1.01, 16.5.1994",
+  };
+  for (const char* line : kLines) screen.ConsoleLine(Cp437(line));
+}
+
+int MakeIndex(ProgramState& state) {
+  state.screen.Beep();
+  if (!WriteIndex(state.bank)) {
+    ErrorWithPath(state, "Der Index ", IndexPath(state.bank), " konnte nicht geschrieben werden.");
+    return 1;
+  }
+  state.screen.TextMode();
+  state.screen.ConsoleLine(Cp437("Index ist erstellt worden."));
+  return 0;
+}
+
+void SetUpScreen(ProgramState& state) {
+  ScreenServices& screen = state.screen;
+  screen.OpenGraphics();
+  screen.ResetPalette();
+  screen.SetPalette(0, 0x323232);  // red, green, blue 50 of 63
+  screen.SetTextColour(8);
+  screen.FillBox(0, 0, 640, 480, state.ShadowColour);
+}
+
+void PlayIntro(ProgramState& state) {
+  for (int i = 0; i <= 320; ++i) state.screen.Box(i, i, 640 - i, 480 - i, 8);
+}
+
+void StartNormalRun(ProgramState& state) {
+  state.StartTime = state.screen.SecondsSinceMidnight();
+  SetUpScreen(state);
+  PlayIntro(state);
+  state.screen.SeedFromClock();
+}
+
+}  // namespace drill

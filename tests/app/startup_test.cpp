@@ -1,0 +1,243 @@
+// The program's start: the command tail, /INFO, /INDEX, the normal run's screen
+// and what happens when the bank cannot be used.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "app/ProgramState.h"
+#include "app/Startup.h"
+#include "platform/ScriptDevice.h"
+#include "support/Files.h"
+
+namespace drill {
+namespace {
+
+using test::TempDir;
+
+const std::vector<std::string> kAboutText = {
+    "         Dieses Programm wurde von",
+    "              drill-Entwicklerteam",
+    "                    und",
+    "              der Ausbildungswerkstatt",
+    "                geschrieben.",
+    "Ein Übungsprogramm für kaufmännische Auszubildende.",
+    "",
+    "",
+    "Version 1.01, 16.5.1994",
+};
+const std::vector<std::string> kIndexDone = {"Index ist erstellt worden."};
+
+int RunIn(ScriptDevice& device, std::string_view tail, const TempDir& dir) {
+  return RunProgram(device, tail, dir.Prefix());
+}
+
+bool AllPixels(const Framebuffer& frame, int colour) {
+  for (int i = 0; i < Framebuffer::kWidth * Framebuffer::kHeight; ++i) {
+    if (frame.Pixels()[i] != colour) return false;
+  }
+  return true;
+}
+
+TEST(StartupTest, CommandTailSelectsTheSwitchOnlyOnAnExactMatch) {
+  enum class Outcome { kInfo, kIndex, kNormal };
+  struct Case {
+    const char* tail;
+    Outcome outcome;
+  };
+  for (auto [tail, outcome] : {Case{"/INFO", Outcome::kInfo},
+                               {"/info", Outcome::kInfo},
+                               {"  /InFo", Outcome::kInfo},
+                               {"/INFO ", Outcome::kNormal},
+                               {"/INFOX", Outcome::kNormal},
+                               {"\t/INFO", Outcome::kNormal},
+                               {"/INF", Outcome::kNormal},
+                               {"INFO", Outcome::kNormal},
+                               {"", Outcome::kNormal},
+                               {"   ", Outcome::kNormal},
+                               {"/index", Outcome::kIndex},
+                               {" /INDEX", Outcome::kIndex},
+                               {"/INDEX /INFO", Outcome::kNormal}}) {
+    TempDir dir;
+    test::WriteBank(dir, test::NumberedQuestions(2));
+    ScriptDevice device;
+    device.Key("x");
+    EXPECT_EQ(RunIn(device, tail, dir), 0) << tail;
+    EXPECT_TRUE(device.Errors().empty()) << tail;
+    const bool indexWritten = std::filesystem::exists(dir.File("index.dat"));
+    switch (outcome) {
+      case Outcome::kInfo:
+        EXPECT_EQ(device.Console(), kAboutText) << tail;
+        EXPECT_EQ(device.PresentCount(), 0) << tail;
+        EXPECT_FALSE(indexWritten) << tail;
+        break;
+      case Outcome::kIndex:
+        EXPECT_EQ(device.Console(), kIndexDone) << tail;
+        EXPECT_TRUE(indexWritten) << tail;
+        break;
+      case Outcome::kNormal:
+        EXPECT_TRUE(device.Console().empty()) << tail;
+        EXPECT_GT(device.PresentCount(), 0) << tail;
+        EXPECT_TRUE(device.Finished()) << tail;  // the run waited for the key
+        EXPECT_FALSE(indexWritten) << tail;
+        break;
+    }
+  }
+}
+
+TEST(StartupTest, IndexWritesEachCodeAsStoredWithCrLf) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> codes;
+    std::string tail;  // bytes after the whole records
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"one record", {"ONLY"}, "", ""},
+      {"trailing blanks kept", {"A1  ", "1234567890", "B"}, "", "A1        \r\n1234567890\r\n"},
+      {"partial record ignored",
+       {"1.1", "1.2", "1.3"},
+       std::string(2641, '#'),
+       "1.1       \r\n1.2       \r\n"},
+      {"code cut at ten", {"ABCDEFGHIJKL", "x"}, "", "ABCDEFGHIJ\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    test::WriteBank(dir, test::QuestionsWithCodes(c.codes), c.tail);
+    test::WriteFileBytes(dir.File("index.dat"), "an older, longer index\r\n\r\n\r\n");
+    ScriptDevice device;
+    EXPECT_EQ(RunIn(device, "/INDEX", dir), 0) << c.name;
+    EXPECT_EQ(test::ReadFileBytes(dir.File("index.dat")), c.expected) << c.name;
+    EXPECT_EQ(device.Beeps(), 1) << c.name;
+    EXPECT_EQ(device.Console(), kIndexDone) << c.name;
+    EXPECT_TRUE(device.Errors().empty()) << c.name;
+  }
+}
+
+TEST(StartupTest, BankBeyondTheTablesIsCappedAt1200Questions) {
+  TempDir dir;
+  test::WriteBank(dir, test::NumberedQuestions(1202));
+  ScriptDevice device;
+  EXPECT_EQ(RunIn(device, "/INDEX", dir), 0);
+  const std::optional<std::string> index = test::ReadFileBytes(dir.File("index.dat"));
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->size(), 1200u * 12);
+  EXPECT_EQ(index->substr(index->size() - 12), "Q1200     \r\n");
+  ASSERT_EQ(device.Errors().size(), 1u);
+  EXPECT_EQ(device.Errors()[0], "Die Fragendatei " + dir.Prefix() +
+                                    "frage.asc enthält 1201 Fragen; verwendet werden nur die "
+                                    "ersten 1200.");
+}
+
+TEST(StartupTest, MissingBankStopsIndexAndNormalRunButNotInfo) {
+  struct Case {
+    const char* tail;
+    int status;
+  };
+  for (auto [tail, status] : {Case{"/INDEX", 1}, {"", 1}, {"anything", 1}, {"/INFO", 0}}) {
+    TempDir dir;
+    ScriptDevice device;
+    device.Key("x");
+    EXPECT_EQ(RunIn(device, tail, dir), status) << tail;
+    if (status == 0) {
+      EXPECT_EQ(device.Console(), kAboutText) << tail;
+      EXPECT_TRUE(device.Errors().empty()) << tail;
+    } else {
+      EXPECT_TRUE(device.Console().empty()) << tail;
+      EXPECT_EQ(device.Errors(), std::vector<std::string>{"Die Fragendatei " + dir.Prefix() +
+                                                          "frage.asc fehlt oder ist nicht lesbar."})
+          << tail;
+    }
+    EXPECT_EQ(device.PresentCount(), 0) << tail;
+    EXPECT_EQ(device.Beeps(), 0) << tail;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("frage.asc"))) << tail;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("index.dat"))) << tail;
+  }
+}
+
+TEST(StartupTest, UnwritableIndexIsReportedNotAnnounced) {
+  TempDir dir;
+  test::WriteBank(dir, test::NumberedQuestions(3));
+  std::filesystem::create_directory(dir.File("index.dat"));
+  ScriptDevice device;
+  EXPECT_EQ(RunIn(device, "/INDEX", dir), 1);
+  EXPECT_TRUE(device.Console().empty());
+  EXPECT_EQ(device.Errors(), std::vector<std::string>{"Der Index " + dir.Prefix() +
+                                                      "index.dat konnte nicht geschrieben "
+                                                      "werden."});
+}
+
+TEST(StartupTest, NormalRunShowsTheShadowGreyScreenAfterTheIntro) {
+  TempDir dir;
+  test::WriteBank(dir, test::NumberedQuestions(2));
+  ScriptDevice device;
+  std::optional<Framebuffer> shown;
+  device.Call([&](const Framebuffer& frame) { shown = frame; }).Key("x");
+  EXPECT_EQ(RunIn(device, "", dir), 0);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(AllPixels(*shown, 8));
+  EXPECT_EQ(shown->Palette()[0], (PaletteEntry{50, 50, 50}));
+  EXPECT_EQ(shown->Palette()[8], Framebuffer().Palette()[8]);
+}
+
+TEST(StartupTest, NormalRunEndsWithStatusZeroOnAKeyOrTheEndOfTheScript) {
+  TempDir dir;
+  test::WriteBank(dir, test::NumberedQuestions(2));
+  bool runOnAfterKey = false;
+  ScriptDevice onKey;
+  onKey.Key("q").Wait(1).Call([&](const Framebuffer&) { runOnAfterKey = true; });
+  EXPECT_EQ(RunIn(onKey, "", dir), 0);
+  EXPECT_FALSE(runOnAfterKey);
+  EXPECT_FALSE(onKey.Finished());
+
+  ScriptDevice closed;  // no events: the window is closed at once
+  EXPECT_EQ(RunIn(closed, "", dir), 0);
+  EXPECT_TRUE(closed.Errors().empty());
+}
+
+TEST(StartupTest, IntroCoversTheWholeScreenInColourEight) {
+  ScriptDevice device;
+  ProgramState state(device);
+  state.screen.OpenGraphics();
+  PlayIntro(state);
+  EXPECT_TRUE(AllPixels(state.screen.Frame(), 8));
+}
+
+TEST(StartupTest, StateStartsWithTheColoursAndPraiseTable) {
+  ScriptDevice device;
+  ProgramState state(device, "/data/");
+  EXPECT_EQ(state.bank.DataPath, "/data/");
+  EXPECT_EQ((std::vector<int>{state.ShadowColour, state.LightColour, state.AccentColour}),
+            (std::vector<int>{8, 15, 1}));
+  EXPECT_EQ(state.PraiseTexts[1], "              Jabbadabbadu... Richtig!");
+  EXPECT_EQ(state.PraiseTexts[10], "              Wundervoll du kleiner Schlingel...");
+  EXPECT_EQ(std::vector<int>(state.PraiseColours.begin() + 1, state.PraiseColours.end()),
+            (std::vector<int>{1, 9, 3, 5, 9, 3, 13, 2, 13, 1}));
+}
+
+TEST(StartupTest, DataPathComesFromTheEnvironmentWithASeparator) {
+  struct Case {
+    const char* value;  // nullptr: not set
+    const char* expected;
+  };
+  for (auto [value, expected] : {Case{nullptr, ""},
+                                 {"", ""},
+                                 {"/srv/drill", "/srv/drill/"},
+                                 {"/srv/drill/", "/srv/drill/"},
+                                 {"daten", "daten/"}}) {
+    if (value) {
+      setenv("DRILL_DATA", value, 1);
+    } else {
+      unsetenv("DRILL_DATA");
+    }
+    EXPECT_EQ(DataPathFromEnvironment(), expected) << (value ? value : "(unset)");
+  }
+  unsetenv("DRILL_DATA");
+}
+
+}  // namespace
+}  // namespace drill
