@@ -1,0 +1,125 @@
+#include "ui/Input.h"
+
+namespace drill {
+namespace {
+
+bool MatchesAnyHotkey(const Ui& ui, std::string_view key, int* entry = nullptr) {
+  for (int n = 0; n < ButtonTable::kEntries; ++n) {
+    if (HotkeyMatches(ui.buttons.entries[n].hotkey, key)) {
+      if (entry) *entry = n;
+      return true;
+    }
+  }
+  return false;
+}
+
+int MouseButtonsNow(Ui& ui) {
+  return ui.screen.ReadMouse().buttons;
+}
+
+}  // namespace
+
+bool HotkeyMatches(std::string_view hotkey, std::string_view key) {
+  if (hotkey == key) return true;
+  if (key.empty() || hotkey.size() != 1) return false;
+  const int shifted = static_cast<unsigned char>(key[0]) + 32;
+  return shifted <= 255 && static_cast<unsigned char>(hotkey[0]) == shifted;
+}
+
+void ShowPointer(Ui& ui) {
+  ui.screen.ShowPointer();
+}
+void HidePointer(Ui& ui) {
+  ui.screen.HidePointer();
+}
+
+void ReadMouseState(Ui& ui) {
+  const MouseState mouse = ui.screen.ReadMouse();
+  ui.input.MouseX = mouse.x;
+  ui.input.MouseY = mouse.y;
+  ui.input.MouseButtons = mouse.buttons;
+}
+
+void WaitForInput(Ui& ui) {
+  InputState& in = ui.input;
+  ShowPointer(ui);
+  in.ArrowUp = in.ArrowDown = 0;
+  for (;;) {
+    ShowPointer(ui);
+    // The mouse is read before the keyboard, so a key waiting beside a click wins.
+    ReadMouseState(ui);
+    in.LastKey = ui.screen.PollKey();
+    if (!in.LastKey.empty()) {
+      HidePointer(ui);
+      if (in.LastKey == "\r") in.LastKey = "o";
+      if (MatchesAnyHotkey(ui, in.LastKey)) return;
+      if (in.LastKey.size() == 2) {
+        in.ArrowUp = in.ArrowDown = 0;
+        const int scan = static_cast<unsigned char>(in.LastKey[1]);
+        if (scan == 80) {
+          in.ArrowDown = 1;
+          return;
+        }
+        if (scan == 72) {
+          in.ArrowUp = 1;
+          return;
+        }
+      }
+      continue;  // a key no button knows is dropped
+    }
+    if (in.MouseButtons == 1) {
+      HidePointer(ui);
+      return;
+    }
+  }
+}
+
+int ButtonUnderPointer(const Ui& ui) {
+  int chosen = 0;
+  const double x = ui.input.MouseX, y = ui.input.MouseY;
+  for (int n = 1; n < ui.buttons.NextButton && n < ButtonTable::kEntries; ++n) {
+    const ButtonEntry& e = ui.buttons.entries[n];
+    if (e.x1 < x && x < e.x2 && e.y1 < y && y < e.y2) chosen = n;
+  }
+  return chosen;
+}
+
+void FindChosenButton(Ui& ui) {
+  InputState& in = ui.input;
+  in.ChosenButton = ButtonUnderPointer(ui);
+  if (in.LastKey.empty()) return;
+  // After a key the key alone decides; the lowest entry wins, left-overs included.
+  int entry = 0;
+  in.ChosenButton = MatchesAnyHotkey(ui, in.LastKey, &entry) ? entry : 0;
+}
+
+void WaitMouseRelease(Ui& ui) {
+  for (;;) {
+    ReadMouseState(ui);
+    if (ui.input.MouseButtons == 0) break;
+    ui.screen.Idle();
+  }
+  ui.screen.GetDevice().Sleep(kReleasePause);
+}
+
+void PauseForInput(Ui& ui, double seconds) {
+  InputState& in = ui.input;
+  // Keys typed ahead are thrown away, and a held left button must be let go.
+  int buttons = 0;
+  do {
+    buttons = MouseButtonsNow(ui);
+    in.LastKey = ui.screen.PollKey();
+  } while (!(in.LastKey.empty() && buttons != 1));
+  in.MouseButtons = buttons;
+  // Measured on a clock without the midnight wrap, so a pause at 23:59:59 ends too.
+  const double start = ui.screen.ElapsedSeconds();
+  for (;;) {
+    if (ui.screen.ElapsedSeconds() - start > seconds) return;
+    in.MouseButtons = MouseButtonsNow(ui);
+    in.LastKey = ui.screen.PollKey();
+    if (!in.LastKey.empty()) return;
+    if (in.MouseButtons == 1) return;
+  }
+}
+
+}  // namespace drill

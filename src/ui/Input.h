@@ -1,0 +1,37 @@
+// Waiting for input and telling which button it chose. A click chooses the
+// button under the pointer, a key the button whose hotkey it is; Enter counts as
+// the hotkey "o" of every "OK" button.
+#pragma once
+
+#include <string_view>
+
+#include "ui/Ui.h"
+
+namespace drill {
+
+// A key matches a hotkey when they are equal, or when the hotkey is the one
+// character 32 above the key's first (Shift with a letter). Keys from code 224
+// on ("ß" is 225) are compared unchanged only.
+bool HotkeyMatches(std::string_view hotkey, std::string_view key);
+
+void ShowPointer(Ui& ui);
+void HidePointer(Ui& ui);
+// Copies the mouse position and buttons into the input state.
+void ReadMouseState(Ui& ui);
+
+// Waits for a key that is some button's hotkey, the up or down arrow key, or the
+// left mouse button alone; returns with the pointer hidden.
+void WaitForInput(Ui& ui);
+// Sets ChosenButton from LastKey and the pointer position.
+void FindChosenButton(Ui& ui);
+// The button under the pointer among those drawn since the last clear (later wins), or 0.
+int ButtonUnderPointer(const Ui& ui);
+// Waits until no button is down, then pauses briefly so the click is not taken twice.
+void WaitMouseRelease(Ui& ui);
+// Lets a message stand for `seconds`, cut short by a key (kept in LastKey) or a left click.
+void PauseForInput(Ui& ui, double seconds);
+
+// The pause after a release.
+inline constexpr double kReleasePause = 0.03;
+
+}  // namespace drill

@@ -1,0 +1,61 @@
+#include "ui/TextField.h"
+
+#include <string>
+
+#include "ui/Cp437.h"
+#include "ui/Input.h"
+
+namespace drill {
+
+std::string_view SearchCharacters() {
+  static const std::string kCharacters =
+      Cp437("ßabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZäöüÄÖÜ0123456789!$%&/()= :.;#+-");
+  return kCharacters;
+}
+
+void EditText(Ui& ui, int column, int row, int maximumLength, std::string_view allowed) {
+  ScreenServices& s = ui.screen;
+  InputState& in = ui.input;
+  // The click that opened the field must not count.
+  WaitMouseRelease(ui);
+  HidePointer(ui);
+  const int start = column;
+  int cursor = column + static_cast<int>(in.LastKey.size());
+  s.PrintAt(row, start, in.LastKey);
+  for (;;) {
+    std::string key = s.PollKey();
+    s.PrintAt(row, cursor, "|");
+    ShowPointer(ui);
+    ReadMouseState(ui);
+    if (in.MouseButtons != 0) {
+      in.ChosenButton = ButtonUnderPointer(ui);
+      s.PrintAt(row, cursor, " ");
+      HidePointer(ui);
+      if (in.ChosenButton != 0) return;
+    }
+    if (key.empty()) continue;
+    HidePointer(ui);
+    if (key == ",") key = ".";
+    if (key == "\b") {
+      if (cursor != start) {
+        --cursor;
+        // The blank erases the old bar; the next bar covers the underscore.
+        s.PrintAt(row, cursor, "_ ");
+        in.LastKey.pop_back();
+      }
+      continue;
+    }
+    if (key == "\r") {
+      s.PrintAt(row, cursor, " ");
+      return;
+    }
+    if (key == "\x1b") return;  // the bar stays for the caller to draw over
+    const bool allowedKey = key.size() == 1 && allowed.find(key[0]) != std::string_view::npos;
+    if (!allowedKey || cursor == start + maximumLength) continue;
+    s.PrintAt(row, cursor, key);
+    ++cursor;
+    in.LastKey += key;
+  }
+}
+
+}  // namespace drill
