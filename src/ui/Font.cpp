@@ -2,12 +2,13 @@
 
 namespace drill {
 
-// Placeholder until the generated Terminus table is wired in: a box for every glyph.
+// The table itself is generated into the build directory; see tools/fontgen.
 const Glyph& GlyphOf(unsigned char code) {
-  static const Glyph kBox = {0,    0,    0xFE, 0x82, 0x82, 0x82, 0x82, 0x82,
-                             0x82, 0x82, 0x82, 0x82, 0xFE, 0,    0,    0};
-  static const Glyph kBlank{};
-  return code == ' ' || code == 0 ? kBlank : kBox;
+  return kFontTable.glyphs[code];
+}
+
+GlyphSource SourceOf(unsigned char code) {
+  return kFontTable.sources[code];
 }
 
 }  // namespace drill

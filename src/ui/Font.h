@@ -8,8 +8,24 @@ namespace drill {
 
 using Glyph = std::array<uint8_t, 16>;
 
-// The glyph of a code-page-437 character. Built at build time from the Terminus
-// console font; the few characters that font lacks are drawn by our own code.
+// Where a code's glyph comes from.
+enum class GlyphSource : uint8_t {
+  kBlank,    // codes 0, 32 and 255 show nothing
+  kFont,     // the font's own glyph for the character
+  kStandIn,  // the font shows the character with a related one's glyph (═ as ─)
+  kOwn,      // drawn by our own code: the font lacks it, or it must tile exactly
+};
+
+struct FontTable {
+  std::array<Glyph, 256> glyphs;
+  std::array<GlyphSource, 256> sources;
+};
+
+// Built at build time by tools/fontgen from the Terminus console font.
+extern const FontTable kFontTable;
+
+// The glyph of a code-page-437 character.
 const Glyph& GlyphOf(unsigned char code);
+GlyphSource SourceOf(unsigned char code);
 
 }  // namespace drill

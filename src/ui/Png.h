@@ -1,0 +1,15 @@
+// Saving a frame as a PNG picture, to look at what a test or a script drew.
+#pragma once
+
+#include <string>
+
+#include "ui/Framebuffer.h"
+
+namespace drill {
+
+// Writes the frame as a 640×480 PNG with a 16-entry palette taken from the
+// frame's palette. On failure returns false and, when `error` is given, the
+// reason; a file opened before the failure may be left incomplete.
+bool WritePng(const Framebuffer& frame, const std::string& path, std::string* error = nullptr);
+
+}  // namespace drill
