@@ -10,6 +10,7 @@
 #include "platform/Device.h"
 #include "ui/Cp437.h"
 #include "ui/ScreenServices.h"
+#include "ui/Ui.h"
 
 namespace drill {
 
@@ -63,10 +64,9 @@ struct ProgramState {
   // Seconds since midnight at the start of a normal run.
   double StartTime = 0;
 
-  // Palette indices of the panel drawing and the quiz drawings.
-  int ShadowColour = 8;
-  int LightColour = 15;
-  int AccentColour = 1;
+  // The button table, the input state and the colour settings (ShadowColour,
+  // LightColour, AccentColour) of the panel and quiz drawings.
+  Ui ui{screen};
 
   // Entries 1 … 10 (0 unused); the texts are code page 437.
   std::array<std::string, kPraiseCount + 1> PraiseTexts;

@@ -86,7 +86,7 @@ void SetUpScreen(ProgramState& state) {
   screen.ResetPalette();
   screen.SetPalette(0, 0x323232);  // red, green, blue 50 of 63
   screen.SetTextColour(8);
-  screen.FillBox(0, 0, 640, 480, state.ShadowColour);
+  screen.FillBox(0, 0, 640, 480, state.ui.colours.ShadowColour);
 }
 
 void PlayIntro(ProgramState& state) {

@@ -1,3 +1,34 @@
-int main() {
-  return 0;
+// The program entry of the desktop trainer: the command line becomes the
+// command tail, and the trainer runs in an SDL window.
+#include <cstdlib>
+#include <string>
+
+#include "app/Program.h"
+#include "platform/SdlDevice.h"
+
+namespace {
+
+// The text after the program name, as a shell would have passed it on.
+std::string CommandTail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  drill::SdlDevice device;
+  // For benchmarks: report when the first frame is on screen.
+  if (std::getenv("DRILL_REPORT_FIRST_FRAME") != nullptr) device.ReportFirstFrame();
+  int status = 0;
+  try {
+    status = drill::RunProgram(device, CommandTail(argc, argv), drill::DataPathFromEnvironment());
+  } catch (const drill::WindowUnavailable&) {
+    return EXIT_FAILURE;
+  }
+  return device.WindowFailed() ? EXIT_FAILURE : status;
 }

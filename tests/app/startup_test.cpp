@@ -211,7 +211,8 @@ TEST(StartupTest, StateStartsWithTheColoursAndPraiseTable) {
   ScriptDevice device;
   ProgramState state(device, "/data/");
   EXPECT_EQ(state.bank.DataPath, "/data/");
-  EXPECT_EQ((std::vector<int>{state.ShadowColour, state.LightColour, state.AccentColour}),
+  EXPECT_EQ((std::vector<int>{state.ui.colours.ShadowColour, state.ui.colours.LightColour,
+                              state.ui.colours.AccentColour}),
             (std::vector<int>{8, 15, 1}));
   EXPECT_EQ(state.PraiseTexts[1], "              Jabbadabbadu... Richtig!");
   EXPECT_EQ(state.PraiseTexts[10], "              Wundervoll du kleiner Schlingel...");

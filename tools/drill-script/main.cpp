@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   drill::ScriptActions actions;
   actions.shot = [&](const std::string& name, const drill::Framebuffer& frame) {
     std::string error;
-    const std::string path = options.out + "/" + name + ".png";
+    const std::string path = (name[0] == '/' ? name : options.out + "/" + name) + ".png";
     if (!drill::WritePng(frame, path, &error)) std::cerr << "drill-script: " << error << '\n';
   };
   actions.screen = PrintScreen;
