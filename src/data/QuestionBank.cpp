@@ -26,6 +26,12 @@ std::string Field(const Record& record, int offset, int width) {
   return std::string(record.bytes.data() + offset, static_cast<size_t>(width));
 }
 
+void PutField(Record& record, int offset, int width, const std::string& text) {
+  for (int i = 0; i < width; ++i) {
+    record.bytes[offset + i] = i < static_cast<int>(text.size()) ? text[i] : ' ';
+  }
+}
+
 // Opens the bank for every read, as no handle is kept between loads.
 bool ReadRecord(const QuestionBank& bank, int number, Record& record) {
   std::ifstream file(BankPath(bank), std::ios::binary);
@@ -68,17 +74,44 @@ bool LoadQuestion(QuestionBank& bank, int number) {
     ClearQuestion(bank);
     return false;
   }
-  bank.CurrentIndexCode = Field(record, Record::kIndexCodeOffset, Record::kIndexCodeWidth);
+  QuestionFields fields = DecodeRecord(record);
+  bank.CurrentIndexCode = std::move(fields.IndexCode);
+  bank.QuestionLines = std::move(fields.Lines);
+  bank.AnswerLines = std::move(fields.Answers);
+  return true;
+}
+
+QuestionFields DecodeRecord(const QuestionRecord& record) {
+  QuestionFields fields;
+  fields.IndexCode = Field(record, Record::kIndexCodeOffset, Record::kIndexCodeWidth);
   for (int line = 1; line <= Record::kTextLines; ++line) {
-    bank.QuestionLines[line] = Field(record, Record::TextLineOffset(line), Record::kLineWidth);
+    fields.Lines[line] = Field(record, Record::TextLineOffset(line), Record::kLineWidth);
   }
   for (int slot = 1; slot <= Record::kAnswerSlots; ++slot) {
     for (int line = 1; line <= Record::kAnswerLines; ++line) {
-      bank.AnswerLines[slot][line] =
+      fields.Answers[slot][line] =
           Field(record, Record::AnswerLineOffset(slot, line), Record::AnswerLineWidth(line));
     }
   }
-  return true;
+  return fields;
+}
+
+QuestionRecord EncodeRecord(const QuestionFields& fields) {
+  Record record;
+  // The two reserved bytes are never read; a line end keeps the file readable.
+  record.bytes[0] = '\r';
+  record.bytes[1] = '\n';
+  PutField(record, Record::kIndexCodeOffset, Record::kIndexCodeWidth, fields.IndexCode);
+  for (int line = 1; line <= Record::kTextLines; ++line) {
+    PutField(record, Record::TextLineOffset(line), Record::kLineWidth, fields.Lines[line]);
+  }
+  for (int slot = 1; slot <= Record::kAnswerSlots; ++slot) {
+    for (int line = 1; line <= Record::kAnswerLines; ++line) {
+      PutField(record, Record::AnswerLineOffset(slot, line), Record::AnswerLineWidth(line),
+               fields.Answers[slot][line]);
+    }
+  }
+  return record;
 }
 
 bool WriteIndex(QuestionBank& bank) {

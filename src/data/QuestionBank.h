@@ -42,6 +42,20 @@ static_assert(QuestionRecord::AnswerLineOffset(1, 5) + QuestionRecord::kLineWidt
 static_assert(QuestionRecord::AnswerOffset(QuestionRecord::kAnswerSlots + 1) ==
               QuestionRecord::kSize);
 
+// The fields of one record as stored: code page 437, each at its full width.
+// Entry 0 of the 1-based tables is unused, as in the current question.
+struct QuestionFields {
+  std::string IndexCode;                                          // 10 characters
+  std::array<std::string, QuestionRecord::kTextLines + 1> Lines;  // 1 … 10
+  std::array<std::array<std::string, QuestionRecord::kAnswerLines + 1>,
+             QuestionRecord::kAnswerSlots + 1>
+      Answers;  // [1 … 5][1 … 5], line 1 the head line with its marker
+};
+
+QuestionFields DecodeRecord(const QuestionRecord& record);
+// Fills every field to its width with blanks (longer texts are cut).
+QuestionRecord EncodeRecord(const QuestionFields& fields);
+
 inline constexpr char kBankFileName[] = "frage.asc";
 inline constexpr char kIndexFileName[] = "index.dat";
 

@@ -1,0 +1,370 @@
+#include "platform/SdlDevice.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string_view>
+
+#include "platform/WindowInput.h"
+
+namespace drill {
+namespace {
+
+constexpr int kWidth = Framebuffer::kWidth;
+constexpr int kHeight = Framebuffer::kHeight;
+
+// Keys typed ahead beyond this are dropped, as a full PC keyboard buffer did: a
+// held key does not pile up work for minutes.
+constexpr size_t kKeyBufferSize = 64;
+
+// Events read this recently (seconds) are taken as current.
+constexpr double kFreshEvents = 0.001;
+
+// The keypad's digits type text with Num Lock on (text input brings them) and
+// move the cursor with it off.
+std::optional<WindowKey> KeypadKey(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_KP_8:
+      return WindowKey::kUp;
+    case SDLK_KP_2:
+      return WindowKey::kDown;
+    case SDLK_KP_4:
+      return WindowKey::kLeft;
+    case SDLK_KP_6:
+      return WindowKey::kRight;
+    case SDLK_KP_7:
+      return WindowKey::kHome;
+    case SDLK_KP_1:
+      return WindowKey::kEnd;
+    case SDLK_KP_9:
+      return WindowKey::kPageUp;
+    case SDLK_KP_3:
+      return WindowKey::kPageDown;
+    case SDLK_KP_0:
+      return WindowKey::kInsert;
+    case SDLK_KP_PERIOD:
+      return WindowKey::kDelete;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The keys that give no typed text; everything printable arrives as text
+// input instead, so no key is delivered twice.
+std::optional<WindowKey> PressedKey(const SDL_Keysym& key) {
+  switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return WindowKey::kEnter;
+    case SDLK_BACKSPACE:
+      return WindowKey::kBackspace;
+    case SDLK_ESCAPE:
+      return WindowKey::kEscape;
+    case SDLK_TAB:
+      return WindowKey::kTab;
+    case SDLK_UP:
+      return WindowKey::kUp;
+    case SDLK_DOWN:
+      return WindowKey::kDown;
+    case SDLK_LEFT:
+      return WindowKey::kLeft;
+    case SDLK_RIGHT:
+      return WindowKey::kRight;
+    case SDLK_HOME:
+      return WindowKey::kHome;
+    case SDLK_END:
+      return WindowKey::kEnd;
+    case SDLK_PAGEUP:
+      return WindowKey::kPageUp;
+    case SDLK_PAGEDOWN:
+      return WindowKey::kPageDown;
+    case SDLK_INSERT:
+      return WindowKey::kInsert;
+    case SDLK_DELETE:
+      return WindowKey::kDelete;
+    default:
+      break;
+  }
+  if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
+    return static_cast<WindowKey>(static_cast<int>(WindowKey::kF1) + (key.sym - SDLK_F1));
+  }
+  if (key.mod & KMOD_NUM) return std::nullopt;
+  return KeypadKey(key.sym);
+}
+
+// SDL falls back to drivers without a screen when there is no display; a
+// window nobody can see counts as none, unless such a driver was asked for.
+bool WithoutScreen(const char* driver) {
+  if (driver == nullptr || SDL_getenv("SDL_VIDEODRIVER") != nullptr) return false;
+  const std::string_view name(driver);
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+int ButtonBit(Uint8 button) {
+  if (button == SDL_BUTTON_LEFT) return 1;
+  if (button == SDL_BUTTON_RIGHT) return 2;
+  return 0;
+}
+
+void WriteLine(std::FILE* stream, std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+SdlDevice::SdlDevice()
+    : counterStart_(SDL_GetPerformanceCounter()),
+      counterPeriod_(1.0 / static_cast<double>(SDL_GetPerformanceFrequency())) {}
+
+SdlDevice::~SdlDevice() {
+  CloseWindow();
+}
+
+void SdlDevice::EnsureWindow() {
+  if (texture_ != nullptr) return;
+  if (!failed_) {
+    if (OpenWindow()) return;
+    ErrorLine(std::string("drill: Das Fenster kann nicht geöffnet werden: ") + SDL_GetError());
+    CloseWindow();
+    failed_ = true;
+    quit_ = true;
+  }
+  throw WindowUnavailable{};
+}
+
+bool SdlDevice::OpenWindow() {
+  // A drill that waits for its user should not keep the screen saver away.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Scaling a 640×480 picture by a whole factor is a few milliseconds' work for
+  // the processor, done only when the picture changes; starting OpenGL for it
+  // would cost a tenth of a second and a pool of threads. (SDL's environment
+  // variables still choose otherwise.)
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  videoStarted_ = true;
+  if (WithoutScreen(SDL_GetCurrentVideoDriver())) {
+    SDL_SetError("kein Bildschirm gefunden (ist DISPLAY gesetzt?)");
+    return false;
+  }
+
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = WindowScale(usable.w, usable.h);
+  window_ = SDL_CreateWindow("drill", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kWidth * scale, kHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) return false;
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) return false;
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               kWidth, kHeight);
+  if (texture_ == nullptr) return false;
+
+  SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
+  SDL_GetMouseState(&mouseX_, &mouseY_);
+  SDL_StartTextInput();
+  Render();
+  return true;
+}
+
+void SdlDevice::CloseWindow() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (videoStarted_) SDL_Quit();
+  videoStarted_ = false;
+}
+
+void SdlDevice::Render() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (!argb_.empty()) {
+    if (!frameUploaded_) {
+      SDL_UpdateTexture(texture_, nullptr, argb_.data(),
+                        kWidth * static_cast<int>(sizeof(uint32_t)));
+      frameUploaded_ = true;
+    }
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const Viewport view = Letterbox(width, height);
+    const SDL_Rect target{view.x, view.y, view.width, view.height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  }
+  SDL_RenderPresent(renderer_);
+  if (argb_.empty() || frameShown_) return;
+  frameShown_ = true;
+  if (reportFirstFrame_) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr, "first-frame-ns %lld\n",
+                 static_cast<long long>(std::chrono::nanoseconds(now).count()));
+    std::fflush(stderr);
+  }
+}
+
+void SdlDevice::Present(const Framebuffer& frame) {
+  if (frame.Version() == frameVersion_) return;
+  frameVersion_ = frame.Version();
+  if (argb_.empty()) argb_.resize(static_cast<size_t>(kWidth) * kHeight);
+  ConvertToArgb(frame, argb_.data());
+  frameUploaded_ = false;
+  // Before the window is open the frame only waits: a console run that shows a
+  // cleared screen and ends must not open a window for it.
+  if (texture_ != nullptr) Render();
+}
+
+void SdlDevice::Pump() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event);
+  lastPump_ = Monotonic();
+}
+
+void SdlDevice::PumpIfStale() {
+  // Each reading of the window system's queue costs a round of system calls; a
+  // polling loop that reads keys and mouse right after a wait needs none.
+  if (lastPump_ < 0 || Monotonic() - lastPump_ >= kFreshEvents) Pump();
+}
+
+void SdlDevice::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key.keysym, event.key.repeat != 0);
+      break;
+    case SDL_TEXTINPUT:
+      for (std::string& key : TypedKeys(event.text.text)) PushKey(std::move(key));
+      break;
+    case SDL_MOUSEMOTION:
+      mouseX_ = event.motion.x;
+      mouseY_ = event.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      mouseX_ = event.button.x;
+      mouseY_ = event.button.y;
+      const int bit = ButtonBit(event.button.button);
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        buttonsDown_ |= bit;
+        buttonsPressed_ |= bit;
+      } else {
+        buttonsDown_ &= ~bit;
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Render();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlDevice::HandleKeyDown(const SDL_Keysym& key, bool repeat) {
+  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+  if (key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT))) {
+    if (!repeat) ToggleFullscreen();
+    return;
+  }
+  if (const auto pressed = PressedKey(key)) PushKey(KeyFor(*pressed));
+}
+
+void SdlDevice::PushKey(std::string key) {
+  if (keys_.size() < kKeyBufferSize) keys_.push_back(std::move(key));
+}
+
+void SdlDevice::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+std::string SdlDevice::PollKey() {
+  EnsureWindow();
+  PumpIfStale();
+  if (keys_.empty()) return "";
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+MouseState SdlDevice::ReadMouse() {
+  EnsureWindow();
+  PumpIfStale();
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  const FramePoint point = ToFramePoint(Letterbox(width, height), mouseX_, mouseY_);
+  MouseState state{point.x, point.y, buttonsDown_ | buttonsPressed_};
+  buttonsPressed_ = 0;
+  return state;
+}
+
+void SdlDevice::SetPointerVisible(bool visible) {
+  pointerVisible_ = visible;
+  if (texture_ != nullptr) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+double SdlDevice::Monotonic() {
+  return static_cast<double>(SDL_GetPerformanceCounter() - counterStart_) * counterPeriod_;
+}
+
+LocalTime SdlDevice::Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  LocalTime time;
+  time.hour = local.tm_hour;
+  time.minute = local.tm_min;
+  // A leap second shows as the last ordinary one.
+  time.second = local.tm_sec < 60 ? local.tm_sec : 59;
+  time.fraction = static_cast<double>(now.tv_nsec) / 1e9;
+  time.day = local.tm_mday;
+  time.month = local.tm_mon + 1;
+  time.year = local.tm_year + 1900;
+  return time;
+}
+
+void SdlDevice::WaitEvent(double timeoutSeconds) {
+  EnsureWindow();
+  const int milliseconds = WaitMilliseconds(timeoutSeconds);
+  if (milliseconds == 0 || quit_) {
+    Pump();
+    return;
+  }
+  // The wait reads the window system's queue itself before it sleeps.
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, milliseconds)) {
+    Handle(event);
+    Pump();
+  } else {
+    lastPump_ = Monotonic();  // nothing came during the whole wait
+  }
+}
+
+void SdlDevice::Beep() {
+  // The terminal that started the program rings its bell.
+  std::fputs("\a", stderr);
+  std::fflush(stderr);
+}
+
+void SdlDevice::ConsoleLine(std::string_view utf8) {
+  WriteLine(stdout, utf8);
+}
+
+void SdlDevice::ErrorLine(std::string_view utf8) {
+  WriteLine(stderr, utf8);
+}
+
+}  // namespace drill

@@ -1,0 +1,132 @@
+// The finished program in a window on a private Xvfb: the time from starting
+// the process to its first frame on screen, and the processor share it takes
+// while it waits for the user. Goals: start-up within 150 ms, idling below 1 %
+// of a core. Its own program (drill_window_bench), as it runs drill itself.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "realwindow/Harness.h"
+
+namespace drill::realwindow {
+namespace {
+
+constexpr double kDeadline = 15.0;
+constexpr double kIdleSeconds = 5.0;
+const std::string kFirstFrame = "first-frame-ns ";
+
+// The desktop of a common monitor: the window opens at twice the picture's size.
+bool StartDisplay(benchmark::State& state, VirtualDisplay& display, TempFolder& data) {
+  std::string error;
+  if (!VirtualDisplay::Installed()) error = "Xvfb is not installed";
+  if (error.empty()) display.Start(1400, 1050, &error);
+  if (error.empty() && !data.WriteBlankBank(3)) error = "cannot write the question bank";
+  if (!error.empty()) state.SkipWithError(error.c_str());
+  return error.empty();
+}
+
+// Starts drill and waits for its first frame; the steady-clock second it showed.
+std::optional<double> StartProgram(Child& program, const VirtualDisplay& display,
+                                   const TempFolder& data, std::string* error) {
+  if (!program.Start({DRILL_BINARY},
+                     {{"DISPLAY", display.Name()},
+                      {"DRILL_DATA", data.Path()},
+                      {"DRILL_REPORT_FIRST_FRAME", "1"}},
+                     data.Path(), error)) {
+    return std::nullopt;
+  }
+  const auto line = program.WaitForLine(true, kFirstFrame, kDeadline);
+  if (!line) {
+    *error = "no first frame: " + program.Err();
+    return std::nullopt;
+  }
+  return std::stod(line->substr(kFirstFrame.size())) / 1e9;
+}
+
+// Processor seconds of all the process's threads: the scheduler's nanosecond
+// count, and the coarser clock ticks of utime + stime.
+double ScheduledSeconds(pid_t pid) {
+  double total = 0;
+  std::error_code ignored;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
+    std::ifstream stat(task.path() / "schedstat");
+    double nanoseconds = 0;
+    if (stat >> nanoseconds) total += nanoseconds / 1e9;
+  }
+  return total;
+}
+
+double TickSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields after the command name, which is in parentheses and may hold blanks.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double utime = 0, stime = 0;
+  for (int number = 3; fields >> field; ++number) {
+    if (number == 14) utime = std::stod(field);
+    if (number == 15) {
+      stime = std::stod(field);
+      break;
+    }
+  }
+  return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  VirtualDisplay display;
+  TempFolder data;
+  if (!StartDisplay(state, display, data)) return;
+  double worst = 0;
+  for (auto _ : state) {
+    Child program;
+    std::string error;
+    const double start = Now();
+    const auto shown = StartProgram(program, display, data, &error);
+    if (!shown) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    state.SetIterationTime(*shown - start);
+    worst = std::max(worst, *shown - start);
+  }
+  state.counters["worst_ms"] = worst * 1000.0;
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_IdleProcessorShare(benchmark::State& state) {
+  VirtualDisplay display;
+  TempFolder data;
+  if (!StartDisplay(state, display, data)) return;
+  Child program;
+  std::string error;
+  if (!StartProgram(program, display, data, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  program.WaitExit(0.5);  // past the start-up, into the wait for a key
+  for (auto _ : state) {
+    const double scheduled = ScheduledSeconds(program.Pid());
+    const double ticks = TickSeconds(program.Pid());
+    const double start = Now();
+    if (program.WaitExit(kIdleSeconds)) {
+      state.SkipWithError("the program ended while it should wait");
+      break;
+    }
+    const double elapsed = Now() - start;
+    state.SetIterationTime(elapsed);
+    state.counters["cpu_percent"] = 100.0 * (ScheduledSeconds(program.Pid()) - scheduled) / elapsed;
+    state.counters["cpu_percent_ticks"] = 100.0 * (TickSeconds(program.Pid()) - ticks) / elapsed;
+  }
+}
+BENCHMARK(BM_IdleProcessorShare)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace drill::realwindow

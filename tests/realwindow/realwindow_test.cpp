@@ -1,0 +1,279 @@
+// Runs the finished program in a real X window on a private Xvfb and checks what
+// a user sees and does: the picture after the intro, a key that ends the run,
+// closing the window. Also that console runs need no display at all, and that a
+// run without one fails cleanly. One mode per ctest test.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "realwindow/Harness.h"
+
+namespace drill::realwindow {
+namespace {
+
+constexpr int kSkipped = 77;  // ctest's SKIP_RETURN_CODE
+constexpr double kDeadline = 15.0;
+// Colour 8 of the standard palette, 21 of 63, as the window shows it; the bars
+// beside a letterboxed picture are black.
+constexpr unsigned long kDarkGrey = 0x555555;
+// On this desktop the window is twice the picture's size.
+constexpr int kScreenWidth = 1400, kScreenHeight = 1050, kExpectedScale = 2;
+
+int Fail(const std::string& message, const Child* program = nullptr) {
+  std::fprintf(stderr, "FAILED: %s\n", message.c_str());
+  if (program != nullptr) {
+    std::fprintf(stderr, "--- program stdout ---\n%s--- program stderr ---\n%s\n",
+                 program->Out().c_str(), program->Err().c_str());
+  }
+  return 1;
+}
+
+// No display at all: neither X nor Wayland for SDL to find.
+const std::vector<EnvChange> kNoDisplay = {{"DISPLAY", std::nullopt},
+                                           {"WAYLAND_DISPLAY", std::nullopt},
+                                           {"SDL_VIDEODRIVER", std::nullopt}};
+
+bool StartProgram(Child& program, const TempFolder& data, std::vector<EnvChange> env,
+                  const std::vector<std::string>& arguments, std::string* error) {
+  env.emplace_back("DRILL_DATA", data.Path());
+  std::vector<std::string> argv = {DRILL_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return program.Start(argv, env, data.Path(), error);
+}
+
+// X errors (a window that goes away while it is read, say) must not end the test.
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+class XConnection {
+ public:
+  explicit XConnection(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
+  ~XConnection() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  XConnection(const XConnection&) = delete;
+  XConnection& operator=(const XConnection&) = delete;
+  Display* Get() const { return display_; }
+
+ private:
+  Display* display_;
+};
+
+Window FindWindowNamed(Display* display, Window parent, const char* title) {
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && found == 0; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name != nullptr) {
+      if (std::strcmp(name, title) == 0) found = children[i];
+      XFree(name);
+    }
+    if (found == 0) found = FindWindowNamed(display, children[i], title);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// What the window should show: the picture in dark grey filling `box`, black
+// bars around it, in a window of the given size.
+struct Expected {
+  int width = 0, height = 0;
+  int boxX = 0, boxY = 0, boxWidth = 0, boxHeight = 0;
+};
+
+// Compares the window's content with the expectation; "" when it matches.
+std::string Mismatch(Display* display, Window window, const Expected& expected) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
+    return "window not shown";
+  }
+  char text[200];
+  if (attributes.width != expected.width || attributes.height != expected.height) {
+    std::snprintf(text, sizeof text, "window %dx%d, not %dx%d", attributes.width, attributes.height,
+                  expected.width, expected.height);
+    return text;
+  }
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return "window not readable";
+  long wrong = 0;
+  int firstX = 0, firstY = 0;
+  unsigned long firstPixel = 0;
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      const bool inside = x >= expected.boxX && x < expected.boxX + expected.boxWidth &&
+                          y >= expected.boxY && y < expected.boxY + expected.boxHeight;
+      const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+      if (pixel != (inside ? kDarkGrey : 0) && wrong++ == 0) {
+        firstX = x;
+        firstY = y;
+        firstPixel = pixel;
+      }
+    }
+  }
+  XDestroyImage(image);
+  if (wrong == 0) return "";
+  std::snprintf(text, sizeof text, "window %dx%d: %ld pixels wrong, the first at (%d, %d) 0x%06lx",
+                expected.width, expected.height, wrong, firstX, firstY, firstPixel);
+  return text;
+}
+
+// Waits until the program's window (found by its title) shows the expectation.
+int AwaitPicture(Display* display, Child& program, const Expected& expected, const char* what,
+                 Window* window) {
+  const double deadline = Now() + kDeadline;
+  std::string seen = "no window titled \"drill\"";
+  while (Now() < deadline && program.Running()) {
+    *window = FindWindowNamed(display, DefaultRootWindow(display), "drill");
+    if (*window != 0) {
+      seen = Mismatch(display, *window, expected);
+      if (seen.empty()) {
+        std::printf("%s: as expected\n", what);
+        return 0;
+      }
+    }
+    program.WaitExit(0.02);
+  }
+  return Fail(std::string(what) + ": never as expected; last seen: " + seen, &program);
+}
+
+int AwaitExit(Child& program, const char* cause) {
+  const double start = Now();
+  const auto status = program.WaitExit(kDeadline);
+  if (!status) return Fail(std::string("the program did not end after ") + cause, &program);
+  if (*status != 0) {
+    return Fail(
+        std::string("after ") + cause + " the program ended with status " + std::to_string(*status),
+        &program);
+  }
+  std::printf("%s ended the run with status 0 in %.2f s\n", cause, Now() - start);
+  return 0;
+}
+
+void PressKey(Display* display, Window window, KeySym symbol) {
+  XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+  const KeyCode code = XKeysymToKeycode(display, symbol);
+  XTestFakeKeyEvent(display, code, True, 0);
+  XTestFakeKeyEvent(display, code, False, 0);
+  XSync(display, False);
+}
+
+// What a window manager sends when the user clicks the close box.
+void CloseWindow(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+}
+
+// "window": a key ends the run; "close": closing the window does.
+int RunInWindow(bool byKey) {
+  if (!VirtualDisplay::Installed()) {
+    std::printf("SKIPPED: Xvfb is not installed; the window cannot be tested\n");
+    return kSkipped;
+  }
+  std::string error;
+  VirtualDisplay server;
+  if (!server.Start(kScreenWidth, kScreenHeight, &error)) return Fail(error);
+  XSetErrorHandler(IgnoreXError);
+  XConnection x(server.Name());
+  if (x.Get() == nullptr) return Fail("cannot connect to Xvfb on " + server.Name());
+  int eventBase, errorBase, major, minor;
+  if (!XTestQueryExtension(x.Get(), &eventBase, &errorBase, &major, &minor)) {
+    return Fail("Xvfb has no XTest extension");
+  }
+
+  TempFolder data;
+  if (!data.WriteBlankBank(3)) return Fail("cannot write the question bank");
+  Child program;
+  if (!StartProgram(program, data, {{"DISPLAY", server.Name()}}, {}, &error)) return Fail(error);
+  // After the intro the whole picture is dark grey, at twice its size.
+  const int width = 640 * kExpectedScale, height = 480 * kExpectedScale;
+  Window window = 0;
+  if (int failed = AwaitPicture(x.Get(), program, {width, height, 0, 0, width, height},
+                                "the picture after the intro", &window)) {
+    return failed;
+  }
+  if (byKey) {
+    // Too small for twice the size: the picture at its own size, centred.
+    XResizeWindow(x.Get(), window, 1000, 700);
+    if (int failed = AwaitPicture(x.Get(), program, {1000, 700, 180, 110, 640, 480},
+                                  "the picture in a window resized to 1000x700", &window)) {
+      return failed;
+    }
+    PressKey(x.Get(), window, XK_b);
+    return AwaitExit(program, "the key b");
+  }
+  CloseWindow(x.Get(), window);
+  return AwaitExit(program, "closing the window");
+}
+
+int RunWithoutDisplay() {
+  TempFolder data;
+  if (!data.WriteBlankBank(3)) return Fail("cannot write the question bank");
+  Child program;
+  std::string error;
+  if (!StartProgram(program, data, kNoDisplay, {}, &error)) return Fail(error);
+  const auto status = program.WaitExit(kDeadline);
+  if (!status) return Fail("without a display the program did not end", &program);
+  if (*status != 1) {
+    return Fail("without a display the status is " + std::to_string(*status) + ", not 1", &program);
+  }
+  if (program.Err().find("Fenster") == std::string::npos) {
+    return Fail("without a display stderr does not say why", &program);
+  }
+  std::printf("without a display: status 1, %s", program.Err().c_str());
+  return 0;
+}
+
+// A console run must do its work with no display to open a window on.
+int RunConsoleSwitch(const std::string& argument, const std::string& expectedLine) {
+  TempFolder data;
+  if (!data.WriteBlankBank(3)) return Fail("cannot write the question bank");
+  Child program;
+  std::string error;
+  if (!StartProgram(program, data, kNoDisplay, {argument}, &error)) return Fail(error);
+  const auto status = program.WaitExit(kDeadline);
+  if (!status || *status != 0) {
+    return Fail(argument + " without a display did not end with status 0", &program);
+  }
+  if (program.Out().find(expectedLine + "\n") == std::string::npos) {
+    return Fail(argument + " did not write \"" + expectedLine + "\"", &program);
+  }
+  std::printf("%s without a display: status 0\n", argument.c_str());
+  return 0;
+}
+
+int RunConsole() {
+  if (int failed = RunConsoleSwitch("/info", "Version 1.01, 16.5.1994")) return failed;
+  return RunConsoleSwitch("/INDEX", "Index ist erstellt worden.");
+}
+
+}  // namespace
+}  // namespace drill::realwindow
+
+int main(int argc, char** argv) {
+  using namespace drill::realwindow;
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "window") return RunInWindow(true);
+  if (mode == "close") return RunInWindow(false);
+  if (mode == "nodisplay") return RunWithoutDisplay();
+  if (mode == "console") return RunConsole();
+  std::fprintf(stderr, "usage: %s window|close|nodisplay|console\n", argv[0]);
+  return 2;
+}
