@@ -6,7 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "data/Catalogue.h"
+#include "data/LearningList.h"
+#include "data/ProgressFiles.h"
 #include "data/QuestionBank.h"
+#include "data/SafeFile.h"
 #include "platform/Device.h"
 #include "ui/Cp437.h"
 #include "ui/ScreenServices.h"
@@ -71,6 +75,20 @@ struct ProgramState {
   // Entries 1 … 10 (0 unused); the texts are code page 437.
   std::array<std::string, kPraiseCount + 1> PraiseTexts;
   std::array<int, kPraiseCount + 1> PraiseColours{};
+
+  // The learning data: the list the quiz works through, the counts of stat.dat,
+  // the catalogue being worked on and what was chosen from it. The types are
+  // named in full, as the members bear the names of their types.
+  drill::LearningList LearningList{};
+  drill::AnswerStats AnswerStats{};
+  drill::CatalogueTable CatalogueTable{};
+  std::string SelectedKeys;  // the chosen Keys, each followed by "/"
+  LessonPositions SelectedPositions{};
+  // The state file and list length of the quiz mode chosen last.
+  std::string StateFileName;
+  int SelectedCount = 0;
+  // Every data file is written through this; tests make writes fail here.
+  FileSystem files;
 };
 
 }  // namespace drill

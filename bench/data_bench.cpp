@@ -1,0 +1,129 @@
+// Speed of the learning data: the learning-list build over a full bank with its
+// progress box, the key test, reading the progress files and catalogues, and
+// the crash-safe save on leaving the quiz.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/ProgramState.h"
+#include "data/Catalogue.h"
+#include "data/LearningList.h"
+#include "data/ProgressFiles.h"
+#include "platform/ScriptDevice.h"
+
+namespace drill {
+namespace {
+
+// A data folder of its own for each benchmark, removed at the end.
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "drill-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~BenchFolder() { std::filesystem::remove_all(path_); }
+  std::string Prefix() const { return path_.string() + "/"; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// 1200 codes in 12 lessons of 10 topics of 10 questions: "L03T07Q04 ".
+std::string FullIndex() {
+  std::string index;
+  for (int q = 0; q < 1200; ++q) {
+    char code[16];
+    std::snprintf(code, sizeof code, "L%02dT%02dQ%02d ", q / 100, q / 10 % 10, q % 10);
+    index += std::string(code) + "\r\n";
+  }
+  return index;
+}
+
+// Every other topic chosen: 60 keys such as "L03T07xxxx/".
+std::string HalfTheTopics() {
+  std::string keys;
+  for (int t = 0; t < 120; t += 2) {
+    char key[16];
+    std::snprintf(key, sizeof key, "L%02dT%02dxxxx/", t / 10, t % 10);
+    keys += key;
+  }
+  return keys;
+}
+
+// Goal: ≤ 20 ms for 1200 questions, progress box included.
+void BM_RebuildLearningList(benchmark::State& run) {
+  BenchFolder folder;
+  folder.Write("index.dat", FullIndex());
+  folder.Write("stat.dat", AnswerStatsBytes(AnswerStats{}));
+  ScriptDevice device;
+  ProgramState state(device, folder.Prefix());
+  state.screen.OpenGraphics();
+  state.bank.QuestionCount = 1200;
+  state.SelectedKeys = HalfTheTopics();
+  const auto style = run.range(0) == 0 ? ProgressStyle::kLines : ProgressStyle::kBar;
+  for (auto _ : run) {
+    RebuildLearningList(state, style, true);
+    benchmark::DoNotOptimize(state.LearningList.data());
+  }
+  run.counters["selected"] = CountSelected(state.LearningList);
+}
+BENCHMARK(BM_RebuildLearningList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The key test alone against the longest choice: 301 entries of five keys each.
+void BM_KeyTestOnAFullCatalogue(benchmark::State& run) {
+  std::string keys;
+  for (int e = 0; e < 301 * 5; ++e) {
+    char key[16];
+    std::snprintf(key, sizeof key, "K%04dxxxxx/", e);
+    keys += key;
+  }
+  const KeyMatcher matcher(keys);
+  const std::string code = "K0999Q1234";
+  for (auto _ : run) benchmark::DoNotOptimize(matcher.Selects(code));
+}
+BENCHMARK(BM_KeyTestOnAFullCatalogue);
+
+// Goal: ≤ 2 ms for the 3603 lines.
+void BM_ParseStateFile(benchmark::State& run) {
+  LearningList list{};
+  for (int p = 1; p <= 1200; ++p)
+    list[p] = {static_cast<int16_t>(p % 7), 3, static_cast<int16_t>(p)};
+  const std::string bytes = StateFileBytes(list);
+  for (auto _ : run) {
+    benchmark::DoNotOptimize(ParseStateFile(bytes, list));
+  }
+}
+BENCHMARK(BM_ParseStateFile)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseFullCatalogue(benchmark::State& run) {
+  std::string bytes;
+  for (int e = 0; e < 301; ++e) {
+    bytes += "Thema " + std::to_string(e) + "\r\nK" + std::to_string(e) + "xxxxxx\r\n-\r\n";
+  }
+  CatalogueTable table;
+  for (auto _ : run) benchmark::DoNotOptimize(ParseCatalogue(bytes, table).count);
+}
+BENCHMARK(BM_ParseFullCatalogue)->Unit(benchmark::kMicrosecond);
+
+// Leaving the quiz: two files written and flushed to the disk. Goal: ≤ 100 ms,
+// which the disk's flush time dominates.
+void BM_SaveProgress(benchmark::State& run) {
+  BenchFolder folder;
+  folder.Write("stat.dat", AnswerStatsBytes(AnswerStats{}));
+  ScriptDevice device;
+  ProgramState state(device, folder.Prefix());
+  state.StateFileName = kLessonStateFile;
+  for (int p = 1; p <= 1200; ++p) state.LearningList[p] = {1, 2, static_cast<int16_t>(p)};
+  for (auto _ : run) benchmark::DoNotOptimize(SaveProgress(state));
+}
+BENCHMARK(BM_SaveProgress)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace drill

@@ -1,0 +1,184 @@
+#include "data/Catalogue.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/ProgramState.h"
+#include "data/ProgressFiles.h"
+#include "data/SaveReport.h"
+
+namespace drill {
+namespace {
+
+bool IsLineEnd(char ch) {
+  return ch == '\r' || ch == '\n';
+}
+
+// A file this step would cut short or create is left alone: the program only
+// rewrites catalogues that exist, and all of their entries fit the table.
+bool MayRewrite(ProgramState& state, const std::string& path, const CatalogueLoad& load) {
+  if (load.tooLong) {
+    state.screen.GetDevice().ErrorLine("Die Datei " + FullPath(path) + " hat mehr als " +
+                                       std::to_string(kCatalogueEntries) +
+                                       " Einträge und bleibt unverändert.");
+  }
+  return load.found && !load.tooLong;
+}
+
+}  // namespace
+
+std::string LessonFileName(int position) {
+  return "lektion." + std::to_string(position);
+}
+
+std::optional<std::string> FieldReader::Next() {
+  while (pos_ < bytes_.size() &&
+         (bytes_[pos_] == ' ' || bytes_[pos_] == '\t' || bytes_[pos_] == '\n')) {
+    ++pos_;
+  }
+  if (pos_ >= bytes_.size()) return std::nullopt;
+  if (bytes_[pos_] == '"') {
+    const size_t start = pos_ + 1;
+    const size_t end = std::min(bytes_.find('"', start), bytes_.size());
+    std::string field(bytes_.substr(start, end - start));
+    pos_ = std::min(end + 1, bytes_.size());
+    // What stands between the closing quote and the comma or line end is dropped.
+    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !IsLineEnd(bytes_[pos_])) ++pos_;
+    if (pos_ < bytes_.size() && bytes_[pos_] != '\n') ++pos_;
+    return field;
+  }
+  size_t end = pos_;
+  while (end < bytes_.size() && bytes_[end] != ',' && !IsLineEnd(bytes_[end])) ++end;
+  std::string field(bytes_.substr(pos_, end - pos_));
+  field.erase(field.find_last_not_of(' ') + 1);
+  // The comma or CR ends this field; an LF is skipped ahead of the next one.
+  pos_ = end < bytes_.size() && bytes_[end] != '\n' ? end + 1 : end;
+  return field;
+}
+
+std::string ReadField(std::string_view line) {
+  return FieldReader(line).Next().value_or("");
+}
+
+CatalogueLoad ParseCatalogue(std::string_view bytes, CatalogueTable& table) {
+  table = {};
+  CatalogueLoad load;
+  load.found = true;
+  FieldReader reader(bytes);
+  for (;;) {
+    std::optional<std::string> name = reader.Next();
+    if (!name) break;
+    if (load.count == kCatalogueEntries) {
+      load.tooLong = true;
+      break;
+    }
+    std::optional<std::string> key = reader.Next();
+    std::optional<std::string> mark = reader.Next();
+    table[load.count++] = {std::move(*name), key.value_or(""), mark.value_or("")};
+    if (!mark) break;
+  }
+  // Blank lines at the end of the file are no entries.
+  while (load.count > 0 && table[load.count - 1] == CatalogueEntry{}) --load.count;
+  return load;
+}
+
+CatalogueLoad ReadCatalogue(const std::string& path, CatalogueTable& table) {
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) {
+    table = {};
+    return {};
+  }
+  return ParseCatalogue(*bytes, table);
+}
+
+int LoadCatalogue(const std::string& path, CatalogueTable& table) {
+  return ReadCatalogue(path, table).count;
+}
+
+std::string CatalogueBytes(const CatalogueTable& table, int count) {
+  std::string bytes;
+  for (int i = 0; i < std::clamp(count, 0, kCatalogueEntries); ++i) {
+    for (const std::string* field : {&table[i].Name, &table[i].Key, &table[i].Mark}) {
+      bytes += *field;
+      bytes += "\r\n";
+    }
+  }
+  return bytes;
+}
+
+WriteResult SaveCatalogue(const std::string& path, const CatalogueTable& table, int count,
+                          const FileSystem& files) {
+  return WriteWholeFile(path, CatalogueBytes(table, count), files);
+}
+
+int UsedEntries(const CatalogueTable& table) {
+  const auto firstEmpty = std::find_if(table.begin(), table.end(),
+                                       [](const CatalogueEntry& e) { return e.Name.empty(); });
+  return static_cast<int>(firstEmpty - table.begin());
+}
+
+std::string ChosenKeys(const CatalogueTable& table, int count) {
+  std::string keys;
+  for (int i = 0; i < std::clamp(count, 0, kCatalogueEntries); ++i) {
+    if (table[i].Chosen()) keys += table[i].Key + "/";
+  }
+  return keys;
+}
+
+std::string RunTimeLine(float seconds) {
+  return NumberLine(seconds);
+}
+
+std::vector<float> ReadRunTimes(const std::string& path) {
+  std::vector<float> times;
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) return times;
+  for (const std::optional<float>& number : ParseNumberLines(*bytes)) {
+    if (number) times.push_back(*number);
+  }
+  return times;
+}
+
+bool SaveSelection(ProgramState& state, std::string_view fileName) {
+  const int count = UsedEntries(state.CatalogueTable);
+  state.SelectedKeys = ChosenKeys(state.CatalogueTable, count);
+  const std::string path = state.bank.DataPath + std::string(fileName);
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return false;
+  return SaveDataFile(state, path, CatalogueBytes(state.CatalogueTable, count));
+}
+
+void MarkLessonTopics(ProgramState& state) {
+  const std::string path = state.bank.DataPath + kTopicCatalogue;
+  const CatalogueLoad topics = ReadCatalogue(path, state.CatalogueTable);
+  if (!MayRewrite(state, path, topics)) return;
+  const auto lesson = std::make_unique<CatalogueTable>();
+  for (const std::string& position : state.SelectedPositions) {
+    if (position.empty()) break;
+    // A missing or short lesson file adds the topics it names, no others.
+    const CatalogueLoad read = ReadCatalogue(state.bank.DataPath + "lektion." + position, *lesson);
+    for (int h = 0; h < std::min(read.count, topics.count); ++h) {
+      if ((*lesson)[h].Chosen()) state.CatalogueTable[h].Mark = "+";
+    }
+  }
+  SaveDataFile(state, path, CatalogueBytes(state.CatalogueTable, topics.count));
+}
+
+void MarkChosenLessons(ProgramState& state) {
+  const std::string path = state.bank.DataPath + kLessonCatalogue;
+  const CatalogueLoad lessons = ReadCatalogue(path, state.CatalogueTable);
+  if (!MayRewrite(state, path, lessons)) return;
+  for (int i = 0; i < lessons.count; ++i) {
+    CatalogueEntry& entry = state.CatalogueTable[i];
+    if (entry.Chosen() && !entry.Name.ends_with('*')) entry.Name += " *";
+  }
+  SaveDataFile(state, path, CatalogueBytes(state.CatalogueTable, lessons.count));
+}
+
+bool AppendRunTime(ProgramState& state, float seconds) {
+  return AppendDataLine(state, state.bank.DataPath + kTimeLogFile, RunTimeLine(seconds));
+}
+
+}  // namespace drill

@@ -1,0 +1,109 @@
+// The selection catalogues lektion.dat, themen.dat and komplex.dat, the lesson
+// files "lektion.<p>" that tie lessons to topics, and the time log timer.log.
+// A catalogue is a text file of entries of three lines each: Name, Key, Mark.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/SafeFile.h"
+
+namespace drill {
+
+struct ProgramState;
+
+struct CatalogueEntry {
+  std::string Name;  // at most 50 characters; empty marks the end of the used entries
+  std::string Key;   // one 10-character key, or several joined by "/"
+  std::string Mark;  // "+": chosen; anything else: not chosen
+  bool Chosen() const { return Mark == "+"; }
+  bool operator==(const CatalogueEntry&) const = default;
+};
+
+inline constexpr int kCatalogueEntries = 301;  // positions 0 … 300
+using CatalogueTable = std::array<CatalogueEntry, kCatalogueEntries>;
+
+inline constexpr char kLessonCatalogue[] = "lektion.dat";
+inline constexpr char kTopicCatalogue[] = "themen.dat";
+inline constexpr char kComplexCatalogue[] = "komplex.dat";
+inline constexpr char kTimeLogFile[] = "timer.log";
+// Only the lessons at positions 0 … 40 have a lesson file.
+inline constexpr int kLastLessonWithFile = 40;
+
+// "lektion." followed by the position in digits: "lektion.7".
+std::string LessonFileName(int position);
+
+// --- reading field by field ---
+
+// Fields as the catalogues hold them. Blanks, tabs and line feeds ahead of a
+// field are skipped; a field that begins with a double quote runs to the next
+// one; any other field runs to the next comma or the end of its line and loses
+// its trailing blanks. A line that holds only blanks is an empty field.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
+  // The next field, or nullopt at the end of the text.
+  std::optional<std::string> Next();
+
+ private:
+  std::string_view bytes_;
+  size_t pos_ = 0;
+};
+
+// One line read as one field (index.dat): "  AB12      " is "AB12".
+std::string ReadField(std::string_view line);
+
+// --- catalogue files, for the program and for tools (lesson files alike) ---
+
+struct CatalogueLoad {
+  int count = 0;         // entries read into positions 0 … count − 1
+  bool found = false;    // false: no such file, or not readable
+  bool tooLong = false;  // entries beyond the 301st were left out
+};
+
+// Empties the table and reads the entries into positions 0, 1, 2, … An entry
+// cut off by the end of the file keeps the fields read so far (the rest empty);
+// blank lines at the end of the file make no entry.
+CatalogueLoad ParseCatalogue(std::string_view bytes, CatalogueTable& table);
+CatalogueLoad ReadCatalogue(const std::string& path, CatalogueTable& table);
+// The same, returning the number of entries read (0 for a missing file).
+int LoadCatalogue(const std::string& path, CatalogueTable& table);
+
+// Each field of the entries at positions 0 … count − 1, unchanged, then CR LF.
+std::string CatalogueBytes(const CatalogueTable& table, int count);
+// Writes the file anew with those entries.
+WriteResult SaveCatalogue(const std::string& path, const CatalogueTable& table, int count,
+                          const FileSystem& files = {});
+
+// The number of leading entries with a non-empty Name.
+int UsedEntries(const CatalogueTable& table);
+// The Key of every chosen entry among positions 0 … count − 1, each followed by "/".
+std::string ChosenKeys(const CatalogueTable& table, int count);
+
+// --- the time log ---
+
+// One line of timer.log: the number text of the seconds, one blank, CR LF.
+std::string RunTimeLine(float seconds);
+// The numbers of timer.log in file order; lines that are no number are left
+// out, and a missing log (the state after a reset) gives none.
+std::vector<float> ReadRunTimes(const std::string& path);
+
+// --- the program's operations, on the run's tables and under DataPath ---
+
+// Writes the catalogue `fileName` back from the CatalogueTable, stopping before
+// the first entry whose Name is empty, and makes SelectedKeys the keys of the
+// chosen entries written. A catalogue whose file is missing is not created.
+bool SaveSelection(ProgramState& state, std::string_view fileName);
+// After a lesson choice: every topic of themen.dat that the lesson file of a
+// chosen lesson (SelectedPositions) marks "+" becomes chosen. Marks are only added.
+void MarkLessonTopics(ProgramState& state);
+// At the end of a run: " *" is appended to the Name of every chosen lesson that
+// does not end in "*" yet.
+void MarkChosenLessons(ProgramState& state);
+// Appends the run's working time to timer.log, creating it when missing.
+bool AppendRunTime(ProgramState& state, float seconds);
+
+}  // namespace drill

@@ -1,0 +1,199 @@
+#include "data/ProgressFiles.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "app/ProgramState.h"
+#include "data/SaveReport.h"
+#include "ui/NumberText.h"
+
+namespace drill {
+namespace {
+
+constexpr int kMaxCount = std::numeric_limits<int16_t>::max();
+
+bool IsDigit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+size_t SkipDigits(std::string_view text, size_t i) {
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  return i;
+}
+
+// Digits with an optional decimal point and exponent, as the number text writes them.
+bool IsPlainNumber(std::string_view text) {
+  size_t i = SkipDigits(text, 0);
+  size_t digits = i;
+  if (i < text.size() && text[i] == '.') {
+    const size_t fraction = i + 1;
+    i = SkipDigits(text, fraction);
+    digits += i - fraction;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const size_t exponent = i;
+    i = SkipDigits(text, exponent);
+    if (i == exponent) return false;
+  }
+  return i == text.size();
+}
+
+// A count as the tables hold it: its amount, whole, at most 32767.
+int16_t CountOf(float value) {
+  const double amount = std::nearbyint(std::fabs(static_cast<double>(value)));
+  return static_cast<int16_t>(amount > kMaxCount ? kMaxCount : amount);
+}
+
+// Reads numbers[0 … count − 1] through `take`, which gets the value (0 for a
+// missing or bad line) and returns false for a value out of its range.
+template <typename Take>
+ReadStatus ReadLines(std::string_view bytes, int count, Take take) {
+  const std::vector<std::optional<float>> numbers = ParseNumberLines(bytes);
+  bool damaged = false;
+  for (int i = 0; i < count; ++i) {
+    const bool present = i < static_cast<int>(numbers.size()) && numbers[i].has_value();
+    damaged |= i < static_cast<int>(numbers.size()) && !present;
+    if (!take(i, present ? *numbers[i] : 0.0f)) damaged = true;
+  }
+  if (damaged) return ReadStatus::kDamaged;
+  return static_cast<int>(numbers.size()) < count ? ReadStatus::kShort : ReadStatus::kComplete;
+}
+
+template <typename Parse, typename Table>
+ReadStatus ReadTable(const std::string& path, Table& table, Parse parse) {
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) {
+    table = {};
+    return ReadStatus::kMissing;
+  }
+  return parse(*bytes, table);
+}
+
+}  // namespace
+
+std::string NumberLine(float value) {
+  return NumberText(value) + " \r\n";
+}
+
+std::optional<float> ParseNumber(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  const bool negative = text.front() == '-';
+  if (negative || text.front() == '+') text.remove_prefix(1);
+  if (!IsPlainNumber(text)) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // Only an exponent beyond the double's range fails here; such a value is no count.
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  const float magnitude = static_cast<float>(value > kLargest ? kLargest : value);
+  return negative ? -magnitude : magnitude;
+}
+
+std::vector<std::optional<float>> ParseNumberLines(std::string_view bytes) {
+  std::vector<std::optional<float>> numbers;
+  while (!bytes.empty()) {
+    const size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    numbers.push_back(ParseNumber(line));
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+  }
+  return numbers;
+}
+
+std::string StateFileBytes(const LearningList& list) {
+  std::string bytes;
+  bytes.reserve(kStateFileLines * 8);
+  for (const QuestionState& row : list) {
+    bytes += NumberLine(std::fabs(static_cast<float>(row.RightCount)));
+    bytes += NumberLine(row.WrongCount);
+    bytes += NumberLine(row.QuestionNumber);
+  }
+  return bytes;
+}
+
+std::string AnswerStatsBytes(const AnswerStats& stats) {
+  std::string bytes;
+  bytes.reserve(kStatFileLines * 8);
+  for (const AnswerCounts& row : stats) {
+    bytes += NumberLine(row.Right);
+    bytes += NumberLine(row.Wrong);
+  }
+  return bytes;
+}
+
+ReadStatus ParseStateFile(std::string_view bytes, LearningList& list) {
+  list = {};
+  return ReadLines(bytes, kStateFileLines, [&list](int i, float value) {
+    QuestionState& row = list[i / 3];
+    switch (i % 3) {
+      case 0:
+        row.RightCount = CountOf(value);
+        return true;
+      case 1:
+        row.WrongCount = CountOf(value);
+        return true;
+      default: {
+        // A number the tables have no room for means no question.
+        const bool fits = value >= 0 && value <= kMaxListLength;
+        row.QuestionNumber = fits ? CountOf(value) : 0;
+        return fits;
+      }
+    }
+  });
+}
+
+ReadStatus ParseAnswerStats(std::string_view bytes, AnswerStats& stats) {
+  stats = {};
+  return ReadLines(bytes, kStatFileLines, [&stats](int i, float value) {
+    AnswerCounts& row = stats[i / 2];
+    (i % 2 == 0 ? row.Right : row.Wrong) = CountOf(value);
+    return true;
+  });
+}
+
+ReadStatus ReadStateFile(const std::string& path, LearningList& list) {
+  return ReadTable(path, list, ParseStateFile);
+}
+
+ReadStatus ReadAnswerStats(const std::string& path, AnswerStats& stats) {
+  return ReadTable(path, stats, ParseAnswerStats);
+}
+
+int CountSelected(const LearningList& list) {
+  int count = 0;
+  while (count < kMaxListLength && list[count + 1].QuestionNumber != 0) ++count;
+  return count;
+}
+
+ReadStatus LoadStateFile(ProgramState& state, std::string_view fileName) {
+  return ReadStateFile(state.bank.DataPath + std::string(fileName), state.LearningList);
+}
+
+ReadStatus LoadAnswerStats(ProgramState& state) {
+  return ReadAnswerStats(state.bank.DataPath + kStatFileName, state.AnswerStats);
+}
+
+bool SaveProgress(ProgramState& state) {
+  const bool listSaved = SaveDataFile(state, state.bank.DataPath + state.StateFileName,
+                                      StateFileBytes(state.LearningList));
+  LoadAnswerStats(state);
+  for (const QuestionState& row : state.LearningList) {
+    if (row.QuestionNumber <= 0 || row.QuestionNumber > kMaxListLength) continue;
+    // The counts replace what stat.dat held for the question; they are not added.
+    AnswerCounts& counts = state.AnswerStats[row.QuestionNumber];
+    counts.Right = CountOf(row.RightCount);
+    counts.Wrong = row.WrongCount;
+  }
+  const bool statsSaved =
+      SaveDataFile(state, state.bank.DataPath + kStatFileName, AnswerStatsBytes(state.AnswerStats));
+  return listSaved && statsSaved;
+}
+
+}  // namespace drill

@@ -1,0 +1,166 @@
+#include "data/SafeFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace drill {
+namespace {
+
+// A file descriptor that is closed however the write ends.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Closes now, so that a failing close (a late write error) is seen.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+// Runs one step: first the fault hook, then the step itself. Returns 0 or the errno.
+template <typename Step>
+int Run(const FileSystem& files, const std::string& path, FileStep which, Step step) {
+  if (files.fault) {
+    if (const int injected = files.fault(path, which); injected != 0) return injected;
+  }
+  return step() ? 0 : errno;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+bool Sync(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// Makes a rename or a new name in the folder last across a power cut. Some file
+// systems cannot sync a folder; the file itself is already safe then.
+void SyncFolder(const std::string& path) {
+  Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Valid()) Sync(folder.Get());
+}
+
+// A data file that is a link is replaced where it points to, so the link stays.
+std::string ResolvedTarget(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target.string();
+}
+
+}  // namespace
+
+std::string WriteResult::Reason() const {
+  return std::strerror(error);
+}
+
+std::string TemporaryPath(const std::string& path) {
+  return path + ".tmp";
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(bytes).str();
+}
+
+WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
+                           const FileSystem& files) {
+  const std::string target = ResolvedTarget(path);
+  const std::string temporary = TemporaryPath(target);
+  // The new file keeps the permissions of the one it replaces.
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+
+  int fd = -1;
+  int error = Run(files, path, FileStep::kOpen, [&] {
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return fd >= 0;
+  });
+  if (error != 0) return {error};
+  Descriptor file(fd);
+  if (replacing) ::fchmod(file.Get(), old.st_mode & 07777);
+
+  error = Run(files, path, FileStep::kWrite, [&] { return WriteAll(file.Get(), bytes); });
+  if (error == 0) {
+    error =
+        Run(files, path, FileStep::kSync, [&] { return Sync(file.Get()) && file.Close() == 0; });
+  }
+  if (error == 0) {
+    error = Run(files, path, FileStep::kRename,
+                [&] { return std::rename(temporary.c_str(), target.c_str()) == 0; });
+  }
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return {error};
+  }
+  SyncFolder(target);
+  return {};
+}
+
+WriteResult AppendLine(const std::string& path, std::string_view line, const FileSystem& files) {
+  std::error_code ignored;
+  const bool created = !std::filesystem::exists(path, ignored);
+  int fd = -1;
+  int error = Run(files, path, FileStep::kOpen, [&] {
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    return fd >= 0;
+  });
+  if (error != 0) return {error};
+  Descriptor file(fd);
+  // One write of the whole line, so that a crash never leaves half a line that
+  // would run into the next one. Only a nearly full disk writes less at once;
+  // the rest is then written after it.
+  error = Run(files, path, FileStep::kWrite, [&] { return WriteAll(file.Get(), line); });
+  if (error == 0) {
+    error =
+        Run(files, path, FileStep::kSync, [&] { return Sync(file.Get()) && file.Close() == 0; });
+  }
+  if (error != 0) return {error};
+  if (created) SyncFolder(path);
+  return {};
+}
+
+}  // namespace drill

@@ -1,0 +1,51 @@
+// Reading data files whole, and writing them so that no crash, power cut or full
+// disk leaves a torn file behind: a file the trainer rewrites always holds either
+// its old or its new contents. These functions know nothing of the screen; the
+// program reports failures through SaveReport.h, tools through the result.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace drill {
+
+// The steps of a write, as a fault hook sees them.
+enum class FileStep { kOpen, kWrite, kSync, kRename };
+
+// The file operations every data file goes through. `fault` lets a test make one
+// step fail as a full disk or a read-only folder would: it is asked before each
+// step and returns the errno to fail with, or 0 to go on.
+struct FileSystem {
+  std::function<int(const std::string& path, FileStep step)> fault;
+};
+
+// What a write did: 0, or the errno of the step that failed.
+struct WriteResult {
+  int error = 0;
+  explicit operator bool() const { return error == 0; }
+  // The system's text for the error ("No space left on device").
+  std::string Reason() const;
+};
+
+// The whole file, or nullopt when it is missing or cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Replaces the file with `bytes`: written to TemporaryPath in the same folder,
+// flushed to the disk, renamed over the old file, and the folder flushed. A
+// failure at any step leaves the old file as it was and removes the temporary.
+WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
+                           const FileSystem& files = {});
+
+// Appends one whole line in a single write to the file opened for appending,
+// which is created when missing, and flushes it to the disk.
+WriteResult AppendLine(const std::string& path, std::string_view line,
+                       const FileSystem& files = {});
+
+// The name a whole-file write prepares its contents under. No data file the
+// trainer reads ends in ".tmp", so one left by a crash is never taken for data;
+// the next write of the same file reuses and removes it.
+std::string TemporaryPath(const std::string& path);
+
+}  // namespace drill

@@ -1,0 +1,295 @@
+// The catalogues, lesson files and the time log: the field reading rule, the
+// bytes written back, the lesson steps and the appended run times.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "data/Catalogue.h"
+#include "data/DataFixture.h"
+
+namespace drill {
+namespace {
+
+struct Entry {
+  std::string name, key, mark;
+};
+
+// A catalogue file as written: every field, then CR LF.
+std::string CatalogueFile(const std::vector<Entry>& entries) {
+  std::string bytes;
+  for (const Entry& e : entries) bytes += e.name + "\r\n" + e.key + "\r\n" + e.mark + "\r\n";
+  return bytes;
+}
+
+std::vector<std::string> Fields(std::string_view bytes) {
+  std::vector<std::string> fields;
+  FieldReader reader(bytes);
+  while (std::optional<std::string> field = reader.Next()) fields.push_back(*field);
+  return fields;
+}
+
+TEST(CatalogueTest, FieldsFollowTheReadingRule) {
+  struct Case {
+    const char* bytes;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"Lektion 1\r\nABCxxxxxxx\r\n+\r\n", {"Lektion 1", "ABCxxxxxxx", "+"}},
+      {"  Name  \r\n", {"Name"}},
+      {"\t\n Name", {"Name"}},
+      {"+ \r\n- \r\n", {"+", "-"}},
+      {"Geld, Kredit\r\n", {"Geld", "Kredit"}},
+      {"a,b,c", {"a", "b", "c"}},
+      {"a,\r\nb", {"a", "", "b"}},
+      {"\"Geld, Kredit\"\r\nK\r\n", {"Geld, Kredit", "K"}},
+      {"\"  Zitat  \" Rest\r\nK", {"  Zitat  ", "K"}},
+      {"\"zwei\r\nZeilen\"\r\nK", {"zwei\r\nZeilen", "K"}},
+      {"\"offen", {"offen"}},
+      {"A\r\n\r\nC\r\n", {"A", "", "C"}},
+      {"A\r\n   \r\nC", {"A", "", "C"}},
+      {"\r\n", {""}},
+      {"A\n\nC\n", {"A", "C"}},  // without CR an empty line is skipped as a line feed
+      {"", {}},
+      {" \t\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Fields(c.bytes), c.fields) << c.bytes;
+  EXPECT_EQ(ReadField("  AB12      "), "AB12");
+  EXPECT_EQ(ReadField("AB,12"), "AB");
+  EXPECT_EQ(ReadField("          "), "");
+}
+
+TEST(CatalogueTest, LoadReadsWholeEntriesToTheEndOfTheFile) {
+  const std::string three =
+      CatalogueFile({{"Eins", "Axxxxxxxxx", "+"}, {"Zwei", "Bxxxxxxxxx", "-"}, {"Drei", "C", "+"}});
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int count;
+    Entry last;
+  };
+  const Case cases[] = {
+      {"three entries", three, 3, {"Drei", "C", "+"}},
+      {"blank lines at the end", three + "\r\n\r\n  \r\n\r\n", 3, {"Drei", "C", "+"}},
+      {"an empty entry in the middle",
+       CatalogueFile({{"Eins", "A", "+"}, {"", "", ""}, {"Drei", "C", "+"}}),
+       3,
+       {"Drei", "C", "+"}},
+      {"the last entry cut off", three + "Vier\r\nD\r\n", 4, {"Vier", "D", ""}},
+      {"an empty Name in the middle",
+       CatalogueFile({{"Eins", "A", "+"}, {"", "B", "-"}, {"Drei", "C", "+"}}),
+       3,
+       {"Drei", "C", "+"}},
+      {"an empty file", "", 0, {}},
+  };
+  for (const Case& c : cases) {
+    DataFixture f;
+    f.Write("komplex.dat", c.bytes);
+    f.state.CatalogueTable[200] = {"alt", "alt", "+"};
+    EXPECT_EQ(LoadCatalogue(f.Path("komplex.dat"), f.state.CatalogueTable), c.count) << c.name;
+    const CatalogueEntry expected{c.last.name, c.last.key, c.last.mark};
+    if (c.count > 0) {
+      EXPECT_EQ(f.state.CatalogueTable[c.count - 1], expected) << c.name;
+    }
+    EXPECT_EQ(f.state.CatalogueTable[c.count], CatalogueEntry{}) << c.name;
+    EXPECT_EQ(f.state.CatalogueTable[200], CatalogueEntry{}) << c.name;
+  }
+}
+
+TEST(CatalogueTest, AMissingOrOverlongCatalogueIsToldApart) {
+  test::TempDir dir;
+  CatalogueTable table;
+  const CatalogueLoad missing = ReadCatalogue(dir.File("themen.dat").string(), table);
+  EXPECT_FALSE(missing.found);
+  EXPECT_EQ(missing.count, 0);
+
+  std::vector<Entry> entries;
+  for (int i = 0; i < 302; ++i) entries.push_back({"T" + std::to_string(i), "K", "-"});
+  test::WriteFileBytes(dir.File("themen.dat"), CatalogueFile(entries));
+  const CatalogueLoad overlong = ReadCatalogue(dir.File("themen.dat").string(), table);
+  EXPECT_TRUE(overlong.found);
+  EXPECT_TRUE(overlong.tooLong);
+  EXPECT_EQ(overlong.count, 301);
+  EXPECT_EQ(table[300].Name, "T300");
+}
+
+TEST(CatalogueTest, SaveWritesEachFieldUnchangedThenCrLf) {
+  test::TempDir dir;
+  const std::string path = dir.File("lektion.dat").string();
+  test::WriteFileBytes(path, "  Eins  \r\n\"Axxxxxxxxx\"\r\n+ \r\nZwei\nB\n-\n");
+  CatalogueTable table;
+  ASSERT_EQ(LoadCatalogue(path, table), 2);
+  table[0].Name = " mit Blank";
+  ASSERT_TRUE(SaveCatalogue(path, table, 2));
+  EXPECT_EQ(test::ReadFileBytes(path),
+            CatalogueFile({{" mit Blank", "Axxxxxxxxx", "+"}, {"Zwei", "B", "-"}}));
+  ASSERT_TRUE(SaveCatalogue(path, table, 0));
+  EXPECT_EQ(test::ReadFileBytes(path), "");
+}
+
+TEST(CatalogueTest, TheChoiceIsWrittenBackUpToTheFirstEmptyNameWithItsKeys) {
+  DataFixture f;
+  f.Write("komplex.dat", "alt");
+  CatalogueTable& table = f.state.CatalogueTable;
+  table[0] = {"Eins", "Axxxxxxxxx", "+"};
+  table[1] = {"Zwei", "Bxxxxxxxxx/Cxxxxxxxxx", "+"};
+  table[2] = {"Drei", "Dxxxxxxxxx", "-"};
+  table[3] = {"", "Exxxxxxxxx", "+"};
+  table[4] = {"Fünf", "Fxxxxxxxxx", "+"};
+  EXPECT_TRUE(SaveSelection(f.state, "komplex.dat"));
+  EXPECT_EQ(f.state.SelectedKeys, "Axxxxxxxxx/Bxxxxxxxxx/Cxxxxxxxxx/");
+  EXPECT_EQ(f.Read("komplex.dat"), CatalogueFile({{"Eins", "Axxxxxxxxx", "+"},
+                                                  {"Zwei", "Bxxxxxxxxx/Cxxxxxxxxx", "+"},
+                                                  {"Drei", "Dxxxxxxxxx", "-"}}));
+  // No catalogue is created where there was none; the keys still count.
+  EXPECT_FALSE(SaveSelection(f.state, "themen.dat"));
+  EXPECT_FALSE(f.Read("themen.dat").has_value());
+  EXPECT_EQ(f.state.SelectedKeys, "Axxxxxxxxx/Bxxxxxxxxx/Cxxxxxxxxx/");
+}
+
+class LessonTopicsTest : public ::testing::Test, public DataFixture {
+ protected:
+  void SetUp() override {
+    Write("themen.dat", CatalogueFile({{"T0", "K0", "-"},
+                                       {"T1", "K1", "+"},
+                                       {"T2", "K2", "-"},
+                                       {"T3", "K3", "-"},
+                                       {"T4", "K4", "-"}}));
+    // Lesson files name the topics by position; their Names and Keys are ignored.
+    Write(
+        "lektion.0",
+        CatalogueFile(
+            {{"x", "x", "+"}, {"x", "x", "-"}, {"x", "x", "+"}, {"x", "x", "-"}, {"x", "x", "-"}}));
+    Write("lektion.12", CatalogueFile({{"x", "x", "-"},
+                                       {"x", "x", "-"},
+                                       {"x", "x", "-"},
+                                       {"x", "x", "+"},
+                                       {"x", "x", "-"},
+                                       {"x", "x", "+"}}));
+    Write("lektion.3", CatalogueFile({{"x", "x", "-"},
+                                      {"x", "x", "-"},
+                                      {"x", "x", "-"},
+                                      {"x", "x", "-"}}));  // shorter than themen.dat
+  }
+  void Choose(std::vector<std::string> positions) {
+    state.SelectedPositions = {};
+    std::copy(positions.begin(), positions.end(), state.SelectedPositions.begin());
+    MarkLessonTopics(state);
+  }
+  std::string Marks() {
+    CatalogueTable table;
+    const int count = LoadCatalogue(Path("themen.dat"), table);
+    std::string marks;
+    for (int i = 0; i < count; ++i) marks += table[i].Mark;
+    return marks;
+  }
+};
+
+TEST_F(LessonTopicsTest, ChosenLessonsAddTheirTopicsAndTakeNoneAway) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> positions;
+    std::string marks;
+  };
+  const Case cases[] = {
+      {"taken back: written back unchanged", {}, "-+---"},
+      {"one lesson", {"0"}, "+++--"},
+      {"two lessons; the sixth entry of a lesson file has no topic", {"0", "12"}, "++++-"},
+      {"a short lesson file adds only what it names", {"3"}, "-+---"},
+      {"a missing lesson file adds nothing", {"7"}, "-+---"},
+      {"the first empty place ends the list", {"", "0"}, "-+---"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Choose(c.positions);
+    EXPECT_EQ(Marks(), c.marks) << c.name;
+    EXPECT_TRUE(device.Errors().empty()) << c.name;
+  }
+  SetUp();
+  Choose({"0"});
+  Choose({"12"});  // a second choice in the same run adds to the first
+  EXPECT_EQ(Read("themen.dat"), CatalogueFile({{"T0", "K0", "+"},
+                                               {"T1", "K1", "+"},
+                                               {"T2", "K2", "+"},
+                                               {"T3", "K3", "+"},
+                                               {"T4", "K4", "-"}}));
+}
+
+TEST_F(LessonTopicsTest, AMissingTopicCatalogueIsNotCreated) {
+  std::filesystem::remove(dir.File("themen.dat"));
+  Choose({"0"});
+  EXPECT_FALSE(Read("themen.dat").has_value());
+}
+
+TEST(CatalogueTest, ChosenLessonsGetOneStarAtTheEndOfARun) {
+  DataFixture f;
+  f.Write("lektion.dat", CatalogueFile({{Cp437("Buchführung"), "A", "+"},
+                                        {"Recht *", "B", "+"},
+                                        {"Steuern", "C", "-"},
+                                        {"Kosten", "D", "+ "},
+                                        {"", "E", "+"},
+                                        {"Hinten*", "F", "+"}}));
+  MarkChosenLessons(f.state);
+  EXPECT_EQ(f.Read("lektion.dat"), CatalogueFile({{Cp437("Buchführung *"), "A", "+"},
+                                                  {"Recht *", "B", "+"},
+                                                  {"Steuern", "C", "-"},
+                                                  {"Kosten *", "D", "+"},
+                                                  {" *", "E", "+"},
+                                                  {"Hinten*", "F", "+"}}));
+  std::filesystem::remove(f.dir.File("lektion.dat"));
+  MarkChosenLessons(f.state);
+  EXPECT_FALSE(f.Read("lektion.dat").has_value());
+}
+
+TEST(CatalogueTest, AnOverlongCatalogueIsLeftWholeAndNoted) {
+  DataFixture f;
+  std::vector<Entry> entries(302, {"L", "K", "+"});
+  const std::string bytes = CatalogueFile(entries);
+  f.Write("lektion.dat", bytes);
+  MarkChosenLessons(f.state);
+  EXPECT_EQ(f.Read("lektion.dat"), bytes);
+  ASSERT_EQ(f.device.Errors().size(), 1u);
+  EXPECT_EQ(f.device.Errors()[0], "Die Datei " + f.Path("lektion.dat") +
+                                      " hat mehr als 301 Einträge und bleibt unverändert.");
+}
+
+TEST(CatalogueTest, RunTimesAreAppendedOneLineEach) {
+  DataFixture f;
+  ASSERT_TRUE(AppendRunTime(f.state, 3600));  // the first end of a run creates the log
+  EXPECT_EQ(f.Read("timer.log"), " 3600 \r\n");
+  ASSERT_TRUE(AppendRunTime(f.state, -5.5f));  // a run that ended on the next day
+  ASSERT_TRUE(AppendRunTime(f.state, 1234.567f));
+  EXPECT_EQ(f.Read("timer.log"), " 3600 \r\n-5.5 \r\n 1234.567 \r\n");
+  EXPECT_EQ(ReadRunTimes(f.Path("timer.log")), (std::vector<float>{3600, -5.5f, 1234.567f}));
+  f.Write("timer.log", " 10 \r\nkaputt\r\n\r\n .5 ");
+  EXPECT_EQ(ReadRunTimes(f.Path("timer.log")), (std::vector<float>{10, 0.5f}));
+  EXPECT_TRUE(ReadRunTimes(f.Path("fehlt.log")).empty());
+  EXPECT_EQ(LessonFileName(0), "lektion.0");
+  EXPECT_EQ(LessonFileName(40), "lektion.40");
+}
+
+TEST(CatalogueTest, FailedWritesOfTheLessonStepsAndTheLogAreReported) {
+  DataFixture f;
+  const std::string lessons = CatalogueFile({{"Eins", "A", "+"}});
+  f.Write("lektion.dat", lessons);
+  f.Write("timer.log", " 1 \r\n");
+  f.state.files.fault = [](const std::string&, FileStep step) {
+    return step == FileStep::kOpen ? EACCES : 0;
+  };
+  f.device.Wait(10);
+  MarkChosenLessons(f.state);
+  EXPECT_EQ(f.Cells(10, 22, 59), "Fehler beim Speichern von lektion.dat!");
+  EXPECT_FALSE(AppendRunTime(f.state, 60));
+  EXPECT_EQ(f.Cells(10, 22, 58), "Fehler beim Speichern von timer.log! ");
+  EXPECT_EQ(f.Read("lektion.dat"), lessons);
+  EXPECT_EQ(f.Read("timer.log"), " 1 \r\n");
+  ASSERT_EQ(f.device.Errors().size(), 2u);
+  EXPECT_NE(f.device.Errors()[0].find(f.Path("lektion.dat") + " konnte nicht gespeichert"),
+            std::string::npos);
+  EXPECT_NE(f.device.Errors()[1].find(f.Path("timer.log") + " konnte nicht gespeichert"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace drill
