@@ -35,8 +35,9 @@ case "${1:-run}" in
   run)
     install_missing $BUILD_PACKAGES $TEST_PACKAGES
     build
-    # The bundled course until a data folder is named.
-    DRILL_DATA="${DRILL_DATA:-$ROOT/sample/data}" exec "$ROOT/build/src/drill"
+    # Without DRILL_DATA the trainer takes the user's own folder, filled with
+    # the bundled course on its first start.
+    exec "$ROOT/build/src/drill"
     ;;
   test)
     install_missing $BUILD_PACKAGES $TEST_PACKAGES

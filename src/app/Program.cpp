@@ -1,7 +1,5 @@
 #include "app/Program.h"
 
-#include <cstdlib>
-
 #include "app/ProgramState.h"
 #include "app/Startup.h"
 
@@ -42,15 +40,6 @@ int RunProgram(Device& device, std::string_view commandTail, const std::string& 
     // The window was closed (or the script ran out): an ordinary end.
     return 0;
   }
-}
-
-std::string DataPathFromEnvironment() {
-  const char* value = std::getenv("DRILL_DATA");
-  // An empty setting means the current folder, not the root.
-  if (value == nullptr || *value == '\0') return "";
-  std::string path(value);
-  if (path.back() != '/') path += '/';
-  return path;
 }
 
 }  // namespace drill

@@ -12,8 +12,4 @@ namespace drill {
 // name) and the data folder prefix; returns the exit status.
 int RunProgram(Device& device, std::string_view commandTail, const std::string& dataPath);
 
-// The data folder prefix from the environment: $DRILL_DATA with a separator at
-// its end, or "" for the current folder.
-std::string DataPathFromEnvironment();
-
 }  // namespace drill

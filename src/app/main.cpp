@@ -1,8 +1,10 @@
 // The program entry of the desktop trainer: the command line becomes the
 // command tail, and the trainer runs in an SDL window.
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
+#include "app/DataFolder.h"
 #include "app/Program.h"
 #include "platform/SdlDevice.h"
 
@@ -24,9 +26,11 @@ int main(int argc, char** argv) {
   drill::SdlDevice device;
   // For benchmarks: report when the first frame is on screen.
   if (std::getenv("DRILL_REPORT_FIRST_FRAME") != nullptr) device.ReportFirstFrame();
+  const drill::DataFolderChoice data = drill::ResolveDataFolder(drill::SettingsFromEnvironment());
+  if (!data.notice.empty()) std::cerr << data.notice << std::endl;
   int status = 0;
   try {
-    status = drill::RunProgram(device, CommandTail(argc, argv), drill::DataPathFromEnvironment());
+    status = drill::RunProgram(device, CommandTail(argc, argv), data.dataPath);
   } catch (const drill::WindowUnavailable&) {
     return EXIT_FAILURE;
   }

@@ -220,25 +220,5 @@ TEST(StartupTest, StateStartsWithTheColoursAndPraiseTable) {
             (std::vector<int>{1, 9, 3, 5, 9, 3, 13, 2, 13, 1}));
 }
 
-TEST(StartupTest, DataPathComesFromTheEnvironmentWithASeparator) {
-  struct Case {
-    const char* value;  // nullptr: not set
-    const char* expected;
-  };
-  for (auto [value, expected] : {Case{nullptr, ""},
-                                 {"", ""},
-                                 {"/srv/drill", "/srv/drill/"},
-                                 {"/srv/drill/", "/srv/drill/"},
-                                 {"daten", "daten/"}}) {
-    if (value) {
-      setenv("DRILL_DATA", value, 1);
-    } else {
-      unsetenv("DRILL_DATA");
-    }
-    EXPECT_EQ(DataPathFromEnvironment(), expected) << (value ? value : "(unset)");
-  }
-  unsetenv("DRILL_DATA");
-}
-
 }  // namespace
 }  // namespace drill

@@ -1,0 +1,208 @@
+// What would go wrong in the trainer, found before a trainee sees it.
+#include <set>
+
+#include "Course.h"
+#include "data/QuestionBank.h"
+#include "ui/Cp437.h"
+
+namespace drill::bank {
+namespace {
+
+constexpr int kMaxLineWidth = 75;
+constexpr int kMaxContinuationWidth = 70;  // the solution view shows no more
+constexpr int kMaxContinuationLines = 4;
+constexpr int kMaxAnswerRows = 11;  // rows 16 … 26 of the quiz screen
+constexpr int kMaxNameWidth = 50;
+constexpr int kMaxEntries = 301;
+constexpr int kMaxLessonFiles = 41;
+constexpr int kKeyWidth = 10;
+
+struct Checker {
+  std::vector<Problem> problems;
+
+  void Error(const SourcePlace& place, std::string message) {
+    problems.push_back({place, true, std::move(message)});
+  }
+  void Warning(const SourcePlace& place, std::string message) {
+    problems.push_back({place, false, std::move(message)});
+  }
+
+  // The text in code page 437; reports characters the code page lacks.
+  std::string Text(const SourcePlace& place, const std::string& utf8) {
+    bool ok = true;
+    std::string text = Cp437(utf8, &ok);
+    if (!ok) Error(place, "Zeichen, die es in Codepage 437 nicht gibt: \"" + utf8 + "\"");
+    return text;
+  }
+
+  void Width(const SourcePlace& place, const std::string& utf8, int width, const char* what) {
+    const size_t length = Text(place, utf8).size();
+    if (length > static_cast<size_t>(width)) {
+      Error(place, std::string(what) + " ist " + std::to_string(length) +
+                       " Zeichen lang (höchstens " + std::to_string(width) + ")");
+    }
+  }
+};
+
+SourcePlace AnswerLinePlace(const SourceAnswer& answer, size_t line) {
+  return {answer.place.file,
+          line < answer.lineNumbers.size() ? answer.lineNumbers[line] : answer.place.line};
+}
+
+SourcePlace TextLinePlace(const SourceQuestion& q, size_t line) {
+  return {q.place.file, line < q.textLineNumbers.size() ? q.textLineNumbers[line] : q.place.line};
+}
+
+void CheckQuestion(Checker& c, const SourceQuestion& q) {
+  const std::string code = c.Text(q.place, q.code);
+  if (code.empty()) c.Error(q.place, "die Frage hat keinen Index-Code");
+  if (code.size() > QuestionRecord::kIndexCodeWidth) {
+    c.Error(q.place, "der Index-Code \"" + q.code + "\" ist länger als 10 Zeichen");
+  }
+  if (q.text.size() > QuestionRecord::kTextLines) {
+    c.Error(q.place, "die Frage hat " + std::to_string(q.text.size()) + " Zeilen (höchstens 10)");
+  }
+  for (size_t i = 0; i < q.text.size(); ++i) {
+    c.Width(TextLinePlace(q, i), q.text[i], kMaxLineWidth, "die Zeile");
+  }
+  if (q.text.empty()) c.Warning(q.place, "die Frage hat keinen Text");
+  if (q.answers.size() > QuestionRecord::kAnswerSlots) {
+    c.Error(q.answers[QuestionRecord::kAnswerSlots].place, "mehr als 5 Antworten");
+  }
+  bool anyRight = false;
+  int rows = -1;
+  for (const SourceAnswer& a : q.answers) {
+    anyRight = anyRight || a.right;
+    rows += 1 + static_cast<int>(a.lines.size());
+    for (size_t l = 0; l < a.lines.size(); ++l) {
+      const SourcePlace place = AnswerLinePlace(a, l);
+      if (l == 0) {
+        c.Width(place, a.lines[l], kMaxLineWidth, "die Antwortzeile");
+        continue;
+      }
+      c.Width(place, a.lines[l], kMaxContinuationWidth, "die Folgezeile");
+      if (a.lines[l].empty() || a.lines[l][0] == ' ') {
+        c.Error(place, "eine Folgezeile, die mit einem Leerzeichen beginnt, wird nicht gezeigt");
+      }
+    }
+    if (a.lines.size() > 1 + kMaxContinuationLines) {
+      c.Error(a.place, "die Antwort hat mehr als 5 Zeilen");
+    }
+  }
+  if (!anyRight) c.Error(q.place, "keine Antwort ist mit \"+\" als richtig markiert");
+  if (rows > kMaxAnswerRows) {
+    c.Error(q.place, "die Antworten reichen über Zeile 26 des Bildschirms hinaus (" +
+                         std::to_string(rows) + " Zeilen, höchstens 11)");
+  }
+}
+
+// The keys of an entry, one by one.
+std::vector<std::string> Keys(const std::string& key) {
+  std::vector<std::string> keys;
+  size_t start = 0;
+  for (size_t slash; (slash = key.find('/', start)) != std::string::npos; start = slash + 1) {
+    keys.push_back(key.substr(start, slash - start));
+  }
+  keys.push_back(key.substr(start));
+  return keys;
+}
+
+// A key selects a question when a leading part of its code, filled up with "x"
+// to 10 characters, equals the key.
+bool KeySelects(const std::string& key, const std::string& code) {
+  for (size_t k = 1; k <= kKeyWidth; ++k) {
+    std::string prefix = code.substr(0, k);
+    prefix.resize(kKeyWidth, 'x');
+    if (prefix == key) return true;
+  }
+  return false;
+}
+
+bool AnySelected(const std::string& key, const std::vector<std::string>& codes) {
+  for (const std::string& code : codes) {
+    if (KeySelects(key, code)) return true;
+  }
+  return false;
+}
+
+void CheckEntries(Checker& c, const std::vector<SourceEntry>& entries, const char* what,
+                  const std::vector<std::string>& codes) {
+  if (entries.size() > kMaxEntries) {
+    c.Error(entries[kMaxEntries].place, std::string("mehr als 301 Einträge in ") + what + " (" +
+                                            std::to_string(entries.size()) + ")");
+  }
+  if (entries.empty()) c.Warning({what, 0}, "keine Einträge");
+  for (const SourceEntry& e : entries) {
+    if (e.name.empty()) c.Error(e.place, "der Eintrag hat keinen Namen");
+    c.Width(e.place, e.name, kMaxNameWidth, "der Name");
+    if (e.name.find(',') != std::string::npos || (!e.name.empty() && e.name[0] == '"')) {
+      c.Error(e.place, "ein Name darf kein Komma enthalten und nicht mit \" beginnen");
+    }
+    if (e.key.empty()) {
+      c.Error(e.place, "der Eintrag \"" + e.name + "\" hat keinen Schlüssel");
+      continue;
+    }
+    for (const std::string& key : Keys(c.Text(e.place, e.key))) {
+      if (key.size() != kKeyWidth) {
+        c.Error(e.place, "der Schlüssel \"" + key + "\" hat nicht 10 Zeichen");
+      } else if (!AnySelected(key, codes)) {
+        c.Error(e.place, "der Schlüssel \"" + key + "\" wählt keine Frage aus");
+      }
+    }
+  }
+}
+
+void CheckLessons(Checker& c, const Course& course, const std::vector<std::string>& codes) {
+  if (course.lessons.size() > kMaxLessonFiles) {
+    c.Error(course.lessons[kMaxLessonFiles].place,
+            "mehr als 41 Lektionen: nur die ersten 41 haben Lektionsdateien");
+  }
+  std::set<std::string> topicKeys;
+  for (const SourceEntry& t : course.topics) topicKeys.insert(t.key);
+  for (const SourceEntry& lesson : course.lessons) {
+    for (const std::string& key : lesson.topics) {
+      if (!topicKeys.count(key))
+        c.Error(lesson.place, "kein Thema hat den Schlüssel \"" + key + "\"");
+    }
+  }
+  // Every question must be reachable through some lesson.
+  for (size_t q = 0; q < course.questions.size(); ++q) {
+    bool reached = false;
+    for (const SourceEntry& lesson : course.lessons) {
+      for (const std::string& key : Keys(Cp437(lesson.key)))
+        reached = reached || KeySelects(key, codes[q]);
+    }
+    if (!reached) {
+      c.Error(course.questions[q].place,
+              "keine Lektion erreicht die Frage " + course.questions[q].code);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Problem> CheckCourse(const Course& course) {
+  Checker c;
+  if (course.questions.size() > QuestionBank::kMaxQuestions) {
+    c.Error(course.questions[QuestionBank::kMaxQuestions].place,
+            "mehr als 1200 Fragen (" + std::to_string(course.questions.size()) + ")");
+  }
+  if (course.questions.empty()) c.Error({kQuestionFolder, 0}, "der Kurs hat keine Fragen");
+  std::vector<std::string> codes;
+  for (const SourceQuestion& q : course.questions) {
+    CheckQuestion(c, q);
+    codes.push_back(Cp437(q.code));
+  }
+  CheckEntries(c, course.lessons, kLessonSource, codes);
+  CheckEntries(c, course.topics, kTopicSource, codes);
+  CheckEntries(c, course.complexes, kComplexSource, codes);
+  CheckLessons(c, course, codes);
+  if (!course.logo.present) {
+    c.Warning({kLogoSource, 0}, "kein Logo: das Hauptmenü zeigt dann keines");
+  } else if (course.logo.width != 640 || course.logo.height > 480) {
+    c.Error(course.logo.place, "das Logo muss 640 Bildpunkte breit und höchstens 480 hoch sein");
+  }
+  return c.problems;
+}
+
+}  // namespace drill::bank

@@ -1,0 +1,86 @@
+// A course as its author writes it: questions, the three catalogues and the
+// logo, read from and written to the human-editable source folder, and turned
+// into (or read back from) the trainer's data folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace drill::bank {
+
+// Where a thing was written, for messages that point to the line.
+struct SourcePlace {
+  std::string file;
+  int line = 0;
+};
+
+// Texts here are UTF-8, without trailing blanks.
+struct SourceAnswer {
+  bool right = false;
+  std::vector<std::string> lines;  // the first line, then its continuation lines
+  std::vector<int> lineNumbers;    // where each line stands in its file
+  SourcePlace place;
+};
+
+struct SourceQuestion {
+  std::string code;               // up to 10 characters
+  std::vector<std::string> text;  // the question lines
+  std::vector<int> textLineNumbers;
+  std::vector<SourceAnswer> answers;
+  SourcePlace place;
+};
+
+// One entry of lektionen.txt, themen.txt or komplexe.txt.
+struct SourceEntry {
+  std::string name;
+  std::string key;                  // one key, or several joined by "/"
+  std::vector<std::string> topics;  // lessons only: the keys of their topics
+  bool chosen = false;
+  SourcePlace place;
+};
+
+struct Logo {
+  int width = 0, height = 0;
+  std::vector<uint8_t> white;  // one byte a pixel, 1 where the picture is white
+  bool present = false;
+  SourcePlace place;
+};
+
+struct Course {
+  std::vector<SourceQuestion> questions;
+  std::vector<SourceEntry> lessons, topics, complexes;
+  Logo logo;
+};
+
+struct Problem {
+  SourcePlace place;
+  bool error = true;  // false: a warning
+  std::string message;
+};
+
+// "file:line: Fehler: message"
+std::string Describe(const Problem& problem);
+bool HasErrors(const std::vector<Problem>& problems);
+
+// Reads a course source folder; faults of form go into `problems`.
+Course ReadSource(const std::filesystem::path& dir, std::vector<Problem>& problems);
+// Writes a course as source files (the way back from a data folder).
+bool WriteSource(const Course& course, const std::filesystem::path& dir, std::string* error);
+
+// Everything that would go wrong in the trainer.
+std::vector<Problem> CheckCourse(const Course& course);
+
+// Writes a complete data folder.
+bool BuildDataFolder(const Course& course, const std::filesystem::path& dir, std::string* error);
+// Reads a data folder back into a course; faults of the files go into `problems`.
+Course ReadDataFolder(const std::filesystem::path& dir, std::vector<Problem>& problems);
+
+// The catalogue file names of the source and of the data folder.
+inline constexpr const char* kLessonSource = "lektionen.txt";
+inline constexpr const char* kTopicSource = "themen.txt";
+inline constexpr const char* kComplexSource = "komplexe.txt";
+inline constexpr const char* kLogoSource = "logo.pbm";
+inline constexpr const char* kQuestionFolder = "fragen";
+
+}  // namespace drill::bank

@@ -1,0 +1,282 @@
+// The course source folder: reading and writing its text files.
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "Course.h"
+
+namespace drill::bank {
+namespace fs = std::filesystem;
+namespace {
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\t')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+std::string TrimLeft(const std::string& text) {
+  const size_t start = text.find_first_not_of(" \t");
+  return start == std::string::npos ? "" : text.substr(start);
+}
+
+// The word at the start of a line and the rest after it.
+bool Keyword(const std::string& line, const std::string& word, std::string& rest) {
+  if (line == word) {
+    rest.clear();
+    return true;
+  }
+  if (line.size() > word.size() && line.compare(0, word.size(), word) == 0 &&
+      (line[word.size()] == ' ' || line[word.size()] == '\t')) {
+    rest = TrimLeft(line.substr(word.size()));
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string> ReadLines(const fs::path& file, bool& ok) {
+  std::ifstream in(file, std::ios::binary);
+  ok = static_cast<bool>(in);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool IsAnswerLine(const std::string& line) {
+  return !line.empty() && (line[0] == '+' || line[0] == '-') &&
+         (line.size() == 1 || line[1] == ' ');
+}
+
+void ReadQuestions(const fs::path& file, const std::string& name, Course& course,
+                   std::vector<Problem>& problems) {
+  bool ok = false;
+  const auto lines = ReadLines(file, ok);
+  if (!ok) problems.push_back({{name, 0}, true, "Datei nicht lesbar"});
+  SourceQuestion* question = nullptr;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const SourcePlace place{name, static_cast<int>(i + 1)};
+    const std::string& raw = lines[i];
+    const std::string line = TrimRight(raw);
+    std::string rest;
+    if (line.empty() || line[0] == '#') continue;
+    if (line.find('\t') != std::string::npos) {
+      problems.push_back({place, true, "Tabulator in der Zeile; bitte Leerzeichen verwenden"});
+    }
+    if (Keyword(line, "frage", rest)) {
+      course.questions.push_back({});
+      question = &course.questions.back();
+      question->code = rest;
+      question->place = place;
+      continue;
+    }
+    if (!question) {
+      problems.push_back({place, true, "Text vor der ersten Zeile \"frage\""});
+      continue;
+    }
+    if (IsAnswerLine(line)) {
+      SourceAnswer answer;
+      answer.right = line[0] == '+';
+      answer.lines.push_back(line.size() > 2 ? line.substr(2) : "");
+      answer.lineNumbers.push_back(place.line);
+      answer.place = place;
+      question->answers.push_back(std::move(answer));
+    } else if (!question->answers.empty()) {
+      if (line.size() > 2 && line[0] == ' ' && line[1] == ' ') {
+        question->answers.back().lines.push_back(line.substr(2));
+        question->answers.back().lineNumbers.push_back(place.line);
+      } else {
+        problems.push_back(
+            {place, true, "nach den Antworten: eine Folgezeile beginnt mit zwei Leerzeichen"});
+      }
+    } else {
+      // A leading "\" lets a question line begin like an answer or a comment.
+      question->text.push_back(line[0] == '\\' ? line.substr(1) : line);
+      question->textLineNumbers.push_back(place.line);
+    }
+  }
+}
+
+void ReadCatalogue(const fs::path& dir, const char* fileName, const std::string& word,
+                   std::vector<SourceEntry>& entries, std::vector<Problem>& problems) {
+  bool ok = false;
+  const auto lines = ReadLines(dir / fileName, ok);
+  if (!ok) {
+    problems.push_back({{fileName, 0}, true, "Datei fehlt oder ist nicht lesbar"});
+    return;
+  }
+  SourceEntry* entry = nullptr;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const SourcePlace place{fileName, static_cast<int>(i + 1)};
+    const std::string line = TrimRight(TrimLeft(lines[i]));
+    std::string rest;
+    if (line.empty() || line[0] == '#') continue;
+    if (Keyword(line, word, rest)) {
+      entries.push_back({});
+      entry = &entries.back();
+      entry->name = rest;
+      entry->place = place;
+    } else if (!entry) {
+      problems.push_back({place, true, "Text vor dem ersten Eintrag \"" + word + "\""});
+    } else if (Keyword(line, "schluessel", rest) || Keyword(line, "schlüssel", rest)) {
+      entry->key = rest;
+    } else if (word == "lektion" && Keyword(line, "themen", rest)) {
+      std::istringstream keys(rest);
+      for (std::string key; keys >> key;) entry->topics.push_back(key);
+    } else if (line == "gewaehlt" || line == "gewählt") {
+      entry->chosen = true;
+    } else {
+      problems.push_back({place, true, "unbekannte Angabe: " + line});
+    }
+  }
+}
+
+// A plain PBM: "P1", width, height, then one digit a pixel ("1" black).
+void ReadLogo(const fs::path& dir, Logo& logo, std::vector<Problem>& problems) {
+  const SourcePlace place{kLogoSource, 1};
+  std::ifstream in(dir / kLogoSource, std::ios::binary);
+  if (!in) return;
+  logo.present = true;
+  logo.place = place;
+  std::string text, line;
+  while (std::getline(in, line)) text += line.substr(0, line.find('#')) + "\n";
+  std::istringstream words(text);
+  std::string magic;
+  if (!(words >> magic >> logo.width >> logo.height) || magic != "P1" || logo.width <= 0 ||
+      logo.height <= 0 || logo.width > 4096 || logo.height > 4096) {
+    problems.push_back({place, true, "kein PBM-Bild (P1) mit Breite und Höhe"});
+    logo.present = false;
+    return;
+  }
+  logo.white.reserve(static_cast<size_t>(logo.width) * logo.height);
+  for (char ch; logo.white.size() < logo.white.capacity() && words.get(ch);) {
+    if (ch == '0' || ch == '1') logo.white.push_back(ch == '0');
+  }
+  if (logo.white.size() < static_cast<size_t>(logo.width) * logo.height) {
+    problems.push_back({place, true, "das Bild hat weniger Bildpunkte, als Breite und Höhe sagen"});
+    logo.white.resize(static_cast<size_t>(logo.width) * logo.height, 0);
+  }
+}
+
+bool WriteText(const fs::path& file, const std::string& text, std::string* error) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (out.fail()) {
+    if (error) *error = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+std::string QuestionText(const SourceQuestion& q) {
+  std::string out = "frage " + q.code + "\n";
+  for (const std::string& line : q.text) {
+    const bool escape = line.empty() || line[0] == '\\' || line[0] == '#' || IsAnswerLine(line) ||
+                        line[0] == '+' || line[0] == '-' || line.rfind("frage", 0) == 0;
+    out += (escape ? "\\" : "") + line + "\n";
+  }
+  for (const SourceAnswer& a : q.answers) {
+    out += a.right ? "+" : "-";
+    out += a.lines.empty() || a.lines[0].empty() ? "\n" : " " + a.lines[0] + "\n";
+    for (size_t l = 1; l < a.lines.size(); ++l) out += "  " + a.lines[l] + "\n";
+  }
+  return out + "\n";
+}
+
+std::string CatalogueText(const std::vector<SourceEntry>& entries, const std::string& word) {
+  std::string out;
+  for (const SourceEntry& e : entries) {
+    out += word + " " + e.name + "\nschluessel " + e.key + "\n";
+    if (word == "lektion" && !e.topics.empty()) {
+      out += "themen";
+      for (const std::string& key : e.topics) out += " " + key;
+      out += "\n";
+    }
+    if (e.chosen) out += "gewaehlt\n";
+    out += "\n";
+  }
+  return out;
+}
+
+std::string LogoText(const Logo& logo) {
+  std::string out = "P1\n" + std::to_string(logo.width) + " " + std::to_string(logo.height) + "\n";
+  const size_t count = static_cast<size_t>(logo.width) * logo.height;
+  for (size_t i = 0; i < count; ++i) {
+    out += logo.white[i] ? '0' : '1';
+    if (i % 70 == 69 || i + 1 == count) out += '\n';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Describe(const Problem& p) {
+  std::string where = p.place.file;
+  if (p.place.line > 0) where += ":" + std::to_string(p.place.line);
+  return where + ": " + (p.error ? "Fehler: " : "Warnung: ") + p.message;
+}
+
+bool HasErrors(const std::vector<Problem>& problems) {
+  return std::any_of(problems.begin(), problems.end(), [](const Problem& p) { return p.error; });
+}
+
+Course ReadSource(const fs::path& dir, std::vector<Problem>& problems) {
+  Course course;
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const auto& item : fs::directory_iterator(dir / kQuestionFolder, error)) {
+    if (item.is_regular_file() && item.path().extension() == ".txt") files.push_back(item.path());
+  }
+  if (error) problems.push_back({{kQuestionFolder, 0}, true, "Ordner fehlt oder ist nicht lesbar"});
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    ReadQuestions(file, std::string(kQuestionFolder) + "/" + file.filename().string(), course,
+                  problems);
+  }
+  ReadCatalogue(dir, kLessonSource, "lektion", course.lessons, problems);
+  ReadCatalogue(dir, kTopicSource, "thema", course.topics, problems);
+  ReadCatalogue(dir, kComplexSource, "komplex", course.complexes, problems);
+  ReadLogo(dir, course.logo, problems);
+  return course;
+}
+
+bool WriteSource(const Course& course, const fs::path& dir, std::string* error) {
+  std::error_code fsError;
+  fs::create_directories(dir / kQuestionFolder, fsError);
+  if (fsError) {
+    if (error) *error = "cannot create " + (dir / kQuestionFolder).string();
+    return false;
+  }
+  // One file for each run of questions of the same complex, numbered in order.
+  std::map<std::string, std::string> files;
+  std::string prefix = "\x01";
+  int number = 0;
+  std::string current;
+  for (const SourceQuestion& q : course.questions) {
+    const std::string complex = q.code.substr(0, 2);
+    if (complex != prefix) {
+      prefix = complex;
+      char name[32];
+      std::snprintf(name, sizeof name, "%03d-%s.txt", ++number,
+                    complex.find_first_not_of("0123456789") == std::string::npos && !complex.empty()
+                        ? complex.c_str()
+                        : "fragen");
+      current = name;
+    }
+    files[current] += QuestionText(q);
+  }
+  for (const auto& [name, text] : files) {
+    if (!WriteText(dir / kQuestionFolder / name, text, error)) return false;
+  }
+  return WriteText(dir / kLessonSource, CatalogueText(course.lessons, "lektion"), error) &&
+         WriteText(dir / kTopicSource, CatalogueText(course.topics, "thema"), error) &&
+         WriteText(dir / kComplexSource, CatalogueText(course.complexes, "komplex"), error) &&
+         (!course.logo.present || WriteText(dir / kLogoSource, LogoText(course.logo), error));
+}
+
+}  // namespace drill::bank
