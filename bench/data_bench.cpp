@@ -1,4 +1,4 @@
-// Speed of the learning data: the learning-list build over a full bank with its
+// Speed of the learning data: the learning-list build at its largest with its
 // progress box, the key test, reading the progress files and catalogues, and
 // the crash-safe save on leaving the quiz.
 #include <benchmark/benchmark.h>
@@ -35,29 +35,29 @@ class BenchFolder {
   std::filesystem::path path_;
 };
 
-// 1200 codes in 12 lessons of 10 topics of 10 questions: "L03T07Q04 ".
+// The largest build: 1200 questions in 301 groups of three or four, and a
+// catalogue of 301 entries, each chosen, whose keys are the groups' prefixes:
+// code "G123Q2", key "G123xxxxxx". Every question is selected.
 std::string FullIndex() {
   std::string index;
   for (int q = 0; q < 1200; ++q) {
     char code[16];
-    std::snprintf(code, sizeof code, "L%02dT%02dQ%02d ", q / 100, q / 10 % 10, q % 10);
+    std::snprintf(code, sizeof code, "G%03dQ%d    ", q * 301 / 1200, q % 4);
     index += std::string(code) + "\r\n";
   }
   return index;
 }
 
-// Every other topic chosen: 60 keys such as "L03T07xxxx/".
-std::string HalfTheTopics() {
-  std::string keys;
-  for (int t = 0; t < 120; t += 2) {
+void ChooseEveryGroup(CatalogueTable& table) {
+  for (int g = 0; g < kCatalogueEntries; ++g) {
     char key[16];
-    std::snprintf(key, sizeof key, "L%02dT%02dxxxx/", t / 10, t % 10);
-    keys += key;
+    std::snprintf(key, sizeof key, "G%03dxxxxxx", g);
+    table[g] = {"Gruppe " + std::to_string(g), key, "+"};
   }
-  return keys;
 }
 
-// Goal: ≤ 20 ms for 1200 questions, progress box included.
+// Goal: ≤ 5 ms for 1200 questions and 301 chosen entries, on the headless
+// device: the progress box is drawn into the frame but never shown.
 void BM_RebuildLearningList(benchmark::State& run) {
   BenchFolder folder;
   folder.Write("index.dat", FullIndex());
@@ -66,7 +66,8 @@ void BM_RebuildLearningList(benchmark::State& run) {
   ProgramState state(device, folder.Prefix());
   state.screen.OpenGraphics();
   state.bank.QuestionCount = 1200;
-  state.SelectedKeys = HalfTheTopics();
+  ChooseEveryGroup(state.CatalogueTable);
+  state.SelectedKeys = ChosenKeys(state.CatalogueTable, kCatalogueEntries);
   const auto style = run.range(0) == 0 ? ProgressStyle::kLines : ProgressStyle::kBar;
   for (auto _ : run) {
     RebuildLearningList(state, style, true);
@@ -97,7 +98,7 @@ void BM_ParseStateFile(benchmark::State& run) {
     list[p] = {static_cast<int16_t>(p % 7), 3, static_cast<int16_t>(p)};
   const std::string bytes = StateFileBytes(list);
   for (auto _ : run) {
-    benchmark::DoNotOptimize(ParseStateFile(bytes, list));
+    benchmark::DoNotOptimize(ParseStateFile(bytes, list, 1200));
   }
 }
 BENCHMARK(BM_ParseStateFile)->Unit(benchmark::kMicrosecond);
@@ -112,18 +113,21 @@ void BM_ParseFullCatalogue(benchmark::State& run) {
 }
 BENCHMARK(BM_ParseFullCatalogue)->Unit(benchmark::kMicrosecond);
 
-// Leaving the quiz: two files written and flushed to the disk. Goal: ≤ 100 ms,
-// which the disk's flush time dominates.
+// Leaving the quiz with a full list: two files built and written. Argument 1
+// flushes them to the disk as the program does (the disk's flush time dominates;
+// goal ≤ 100 ms); argument 0 leaves the flushes out, which measures the work of
+// the save itself (goal ≤ 1 ms).
 void BM_SaveProgress(benchmark::State& run) {
   BenchFolder folder;
   folder.Write("stat.dat", AnswerStatsBytes(AnswerStats{}));
   ScriptDevice device;
   ProgramState state(device, folder.Prefix());
+  state.files.flush = run.range(0) != 0;
   state.StateFileName = kLessonStateFile;
   for (int p = 1; p <= 1200; ++p) state.LearningList[p] = {1, 2, static_cast<int16_t>(p)};
   for (auto _ : run) benchmark::DoNotOptimize(SaveProgress(state));
 }
-BENCHMARK(BM_SaveProgress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProgress)->ArgName("flushed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace drill

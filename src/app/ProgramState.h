@@ -65,7 +65,8 @@ struct ProgramState {
   // The bank also holds DataPath, the prefix of every data file name.
   QuestionBank bank;
 
-  // Seconds since midnight at the start of a normal run.
+  // The clock reading (ElapsedSeconds, which does not wrap at midnight) at the
+  // start of a normal run; RunSeconds measures from it.
   double StartTime = 0;
 
   // The button table, the input state and the colour settings (ShadowColour,
@@ -82,6 +83,8 @@ struct ProgramState {
   drill::LearningList LearningList{};
   drill::AnswerStats AnswerStats{};
   drill::CatalogueTable CatalogueTable{};
+  // The bytes of the table's file beyond its 301 entries, written back behind them.
+  std::string CatalogueOverflow;
   std::string SelectedKeys;  // the chosen Keys, each followed by "/"
   LessonPositions SelectedPositions{};
   // The state file and list length of the quiz mode chosen last.
@@ -90,5 +93,11 @@ struct ProgramState {
   // Every data file is written through this; tests make writes fail here.
   FileSystem files;
 };
+
+// The run's working time so far, for the time log and the statistics. The clock
+// does not wrap, so a run over midnight counts its whole length.
+inline double RunSeconds(ProgramState& state) {
+  return state.screen.ElapsedSeconds() - state.StartTime;
+}
 
 }  // namespace drill

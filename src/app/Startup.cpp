@@ -94,7 +94,7 @@ void PlayIntro(ProgramState& state) {
 }
 
 void StartNormalRun(ProgramState& state) {
-  state.StartTime = state.screen.SecondsSinceMidnight();
+  state.StartTime = state.screen.ElapsedSeconds();
   SetUpScreen(state);
   PlayIntro(state);
   state.screen.SeedFromClock();

@@ -16,15 +16,16 @@ bool IsLineEnd(char ch) {
   return ch == '\r' || ch == '\n';
 }
 
-// A file this step would cut short or create is left alone: the program only
-// rewrites catalogues that exist, and all of their entries fit the table.
-bool MayRewrite(ProgramState& state, const std::string& path, const CatalogueLoad& load) {
-  if (load.tooLong) {
-    state.screen.GetDevice().ErrorLine("Die Datei " + FullPath(path) + " hat mehr als " +
-                                       std::to_string(kCatalogueEntries) +
-                                       " Einträge und bleibt unverändert.");
-  }
-  return load.found && !load.tooLong;
+bool IsBlankText(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// What stands behind the 301st entry, whose Mark the reader has just read.
+std::string OverflowAfter(std::string_view bytes, const FieldReader& reader) {
+  std::string_view rest = bytes.substr(reader.Position());
+  // The Mark's line end stays with it: the table's own entries end in CR LF.
+  if (rest.starts_with('\n')) rest.remove_prefix(1);
+  return IsBlankText(rest) ? std::string() : std::string(rest);
 }
 
 }  // namespace
@@ -67,20 +68,21 @@ CatalogueLoad ParseCatalogue(std::string_view bytes, CatalogueTable& table) {
   CatalogueLoad load;
   load.found = true;
   FieldReader reader(bytes);
-  for (;;) {
+  while (load.count < kCatalogueEntries) {
     std::optional<std::string> name = reader.Next();
     if (!name) break;
-    if (load.count == kCatalogueEntries) {
-      load.tooLong = true;
-      break;
-    }
     std::optional<std::string> key = reader.Next();
     std::optional<std::string> mark = reader.Next();
     table[load.count++] = {std::move(*name), key.value_or(""), mark.value_or("")};
     if (!mark) break;
   }
-  // Blank lines at the end of the file are no entries.
-  while (load.count > 0 && table[load.count - 1] == CatalogueEntry{}) --load.count;
+  if (load.count == kCatalogueEntries) load.overflow = OverflowAfter(bytes, reader);
+  load.tooLong = !load.overflow.empty();
+  // Blank lines at the end of the file are no entries; in front of an overflow
+  // they are entries, as the file goes on behind them.
+  while (!load.tooLong && load.count > 0 && table[load.count - 1] == CatalogueEntry{}) {
+    --load.count;
+  }
   return load;
 }
 
@@ -97,7 +99,7 @@ int LoadCatalogue(const std::string& path, CatalogueTable& table) {
   return ReadCatalogue(path, table).count;
 }
 
-std::string CatalogueBytes(const CatalogueTable& table, int count) {
+std::string CatalogueBytes(const CatalogueTable& table, int count, std::string_view overflow) {
   std::string bytes;
   for (int i = 0; i < std::clamp(count, 0, kCatalogueEntries); ++i) {
     for (const std::string* field : {&table[i].Name, &table[i].Key, &table[i].Mark}) {
@@ -105,12 +107,13 @@ std::string CatalogueBytes(const CatalogueTable& table, int count) {
       bytes += "\r\n";
     }
   }
+  if (count >= kCatalogueEntries) bytes += overflow;
   return bytes;
 }
 
 WriteResult SaveCatalogue(const std::string& path, const CatalogueTable& table, int count,
-                          const FileSystem& files) {
-  return WriteWholeFile(path, CatalogueBytes(table, count), files);
+                          std::string_view overflow, const FileSystem& files) {
+  return WriteWholeFile(path, CatalogueBytes(table, count, overflow), files);
 }
 
 int UsedEntries(const CatalogueTable& table) {
@@ -141,19 +144,33 @@ std::vector<float> ReadRunTimes(const std::string& path) {
   return times;
 }
 
+CatalogueLoad LoadCatalogue(ProgramState& state, std::string_view fileName) {
+  const std::string path = state.bank.DataPath + std::string(fileName);
+  CatalogueLoad load = ReadCatalogue(path, state.CatalogueTable);
+  if (load.tooLong) {
+    state.screen.GetDevice().ErrorLine(
+        "Die Datei " + FullPath(path) + " hat mehr als " + std::to_string(kCatalogueEntries) +
+        " Einträge; verwendet werden nur die ersten " + std::to_string(kCatalogueEntries) +
+        ", die übrigen bleiben unverändert.");
+  }
+  state.CatalogueOverflow = load.overflow;
+  return load;
+}
+
 bool SaveSelection(ProgramState& state, std::string_view fileName) {
   const int count = UsedEntries(state.CatalogueTable);
   state.SelectedKeys = ChosenKeys(state.CatalogueTable, count);
   const std::string path = state.bank.DataPath + std::string(fileName);
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return false;
-  return SaveDataFile(state, path, CatalogueBytes(state.CatalogueTable, count));
+  return SaveDataFile(state, path,
+                      CatalogueBytes(state.CatalogueTable, count, state.CatalogueOverflow));
 }
 
 void MarkLessonTopics(ProgramState& state) {
-  const std::string path = state.bank.DataPath + kTopicCatalogue;
-  const CatalogueLoad topics = ReadCatalogue(path, state.CatalogueTable);
-  if (!MayRewrite(state, path, topics)) return;
+  const CatalogueLoad topics = LoadCatalogue(state, kTopicCatalogue);
+  // The program only rewrites catalogues that exist.
+  if (!topics.found) return;
   const auto lesson = std::make_unique<CatalogueTable>();
   for (const std::string& position : state.SelectedPositions) {
     if (position.empty()) break;
@@ -163,18 +180,19 @@ void MarkLessonTopics(ProgramState& state) {
       if ((*lesson)[h].Chosen()) state.CatalogueTable[h].Mark = "+";
     }
   }
-  SaveDataFile(state, path, CatalogueBytes(state.CatalogueTable, topics.count));
+  SaveDataFile(state, state.bank.DataPath + kTopicCatalogue,
+               CatalogueBytes(state.CatalogueTable, topics.count, state.CatalogueOverflow));
 }
 
 void MarkChosenLessons(ProgramState& state) {
-  const std::string path = state.bank.DataPath + kLessonCatalogue;
-  const CatalogueLoad lessons = ReadCatalogue(path, state.CatalogueTable);
-  if (!MayRewrite(state, path, lessons)) return;
+  const CatalogueLoad lessons = LoadCatalogue(state, kLessonCatalogue);
+  if (!lessons.found) return;
   for (int i = 0; i < lessons.count; ++i) {
     CatalogueEntry& entry = state.CatalogueTable[i];
     if (entry.Chosen() && !entry.Name.ends_with('*')) entry.Name += " *";
   }
-  SaveDataFile(state, path, CatalogueBytes(state.CatalogueTable, lessons.count));
+  SaveDataFile(state, state.bank.DataPath + kLessonCatalogue,
+               CatalogueBytes(state.CatalogueTable, lessons.count, state.CatalogueOverflow));
 }
 
 bool AppendRunTime(ProgramState& state, float seconds) {

@@ -47,6 +47,9 @@ class FieldReader {
   explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
   // The next field, or nullopt at the end of the text.
   std::optional<std::string> Next();
+  // Where the text not read yet begins: just after the last field's comma or
+  // CR, or at the LF that ended it.
+  size_t Position() const { return pos_; }
 
  private:
   std::string_view bytes_;
@@ -61,22 +64,29 @@ std::string ReadField(std::string_view line);
 struct CatalogueLoad {
   int count = 0;         // entries read into positions 0 … count − 1
   bool found = false;    // false: no such file, or not readable
-  bool tooLong = false;  // entries beyond the 301st were left out
+  bool tooLong = false;  // entries beyond the 301st were left out of the table
+  // The file's bytes after the 301st entry (after the line end of its Mark), as
+  // they stand: what a save writes back behind the table's 301 entries.
+  std::string overflow;
 };
 
 // Empties the table and reads the entries into positions 0, 1, 2, … An entry
 // cut off by the end of the file keeps the fields read so far (the rest empty);
-// blank lines at the end of the file make no entry.
+// blank lines at the end of the file make no entry. A file of more than 301
+// entries fills the table and keeps the rest in `overflow`.
 CatalogueLoad ParseCatalogue(std::string_view bytes, CatalogueTable& table);
 CatalogueLoad ReadCatalogue(const std::string& path, CatalogueTable& table);
 // The same, returning the number of entries read (0 for a missing file).
 int LoadCatalogue(const std::string& path, CatalogueTable& table);
 
 // Each field of the entries at positions 0 … count − 1, unchanged, then CR LF.
-std::string CatalogueBytes(const CatalogueTable& table, int count);
-// Writes the file anew with those entries.
+// The overflow of an overlong file follows only when all 301 entries are
+// written: a save that stops at an empty Name drops every entry behind it, the
+// overflow too, as such a save always has.
+std::string CatalogueBytes(const CatalogueTable& table, int count, std::string_view overflow = {});
+// Writes the file anew with those bytes.
 WriteResult SaveCatalogue(const std::string& path, const CatalogueTable& table, int count,
-                          const FileSystem& files = {});
+                          std::string_view overflow = {}, const FileSystem& files = {});
 
 // The number of leading entries with a non-empty Name.
 int UsedEntries(const CatalogueTable& table);
@@ -93,9 +103,16 @@ std::vector<float> ReadRunTimes(const std::string& path);
 
 // --- the program's operations, on the run's tables and under DataPath ---
 
-// Writes the catalogue `fileName` back from the CatalogueTable, stopping before
-// the first entry whose Name is empty, and makes SelectedKeys the keys of the
-// chosen entries written. A catalogue whose file is missing is not created.
+// Reads the catalogue `fileName` into the CatalogueTable and its overflow into
+// CatalogueOverflow, and says on stderr when the file holds more than 301
+// entries. Every load of the CatalogueTable goes through here, so that the
+// overflow always belongs to the entries in the table. Returns the entries read.
+CatalogueLoad LoadCatalogue(ProgramState& state, std::string_view fileName);
+
+// Writes the catalogue `fileName` back from the CatalogueTable (and
+// CatalogueOverflow), stopping before the first entry whose Name is empty, and
+// makes SelectedKeys the keys of the chosen entries written. A catalogue whose
+// file is missing is not created.
 bool SaveSelection(ProgramState& state, std::string_view fileName);
 // After a lesson choice: every topic of themen.dat that the lesson file of a
 // chosen lesson (SelectedPositions) marks "+" becomes chosen. Marks are only added.

@@ -147,7 +147,7 @@ void RebuildLearningList(ProgramState& state, ProgressStyle style, bool fillPosi
 }
 
 void RepeatTopics(ProgramState& state) {
-  LoadCatalogue(state.bank.DataPath + kTopicCatalogue, state.CatalogueTable);
+  LoadCatalogue(state, kTopicCatalogue);
   SaveSelection(state, kTopicCatalogue);
   RebuildLearningList(state, ProgressStyle::kBar, false);
 }

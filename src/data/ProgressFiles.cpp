@@ -1,7 +1,9 @@
 #include "data/ProgressFiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "app/ProgramState.h"
@@ -49,7 +51,7 @@ int16_t CountOf(float value) {
 }
 
 // Reads numbers[0 … count − 1] through `take`, which gets the value (0 for a
-// missing or bad line) and returns false for a value out of its range.
+// missing or bad line).
 template <typename Take>
 ReadStatus ReadLines(std::string_view bytes, int count, Take take) {
   const std::vector<std::optional<float>> numbers = ParseNumberLines(bytes);
@@ -57,10 +59,35 @@ ReadStatus ReadLines(std::string_view bytes, int count, Take take) {
   for (int i = 0; i < count; ++i) {
     const bool present = i < static_cast<int>(numbers.size()) && numbers[i].has_value();
     damaged |= i < static_cast<int>(numbers.size()) && !present;
-    if (!take(i, present ? *numbers[i] : 0.0f)) damaged = true;
+    take(i, present ? *numbers[i] : 0.0f);
   }
   if (damaged) return ReadStatus::kDamaged;
   return static_cast<int>(numbers.size()) < count ? ReadStatus::kShort : ReadStatus::kComplete;
+}
+
+// A question number as read: a whole number 0 … 1200, or kNoSuchQuestion for
+// anything the tables have no row for (a fraction, a negative or larger number).
+constexpr int16_t kNoSuchQuestion = -1;
+int16_t QuestionNumberOf(float value) {
+  const bool whole = value >= 0 && value <= kMaxListLength && value == std::floor(value);
+  return whole ? static_cast<int16_t>(value) : kNoSuchQuestion;
+}
+
+// A list read back after the bank shrank must not ask, save or copy into
+// stat.dat a question that is gone: the first unknown number from position 1
+// up ends the list. Position 0 holds no question of the list; an unknown
+// number there is only dropped. Returns whether anything was dropped.
+bool EndAtUnknownQuestion(LearningList& list, int questionCount) {
+  const auto known = [questionCount](int16_t number) {
+    return number == 0 || (number >= 1 && number <= questionCount);
+  };
+  const bool reservedDropped = !known(list[0].QuestionNumber);
+  if (reservedDropped) list[0].QuestionNumber = 0;
+  const auto unknown =
+      std::find_if_not(list.begin() + 1, list.end(),
+                       [&](const QuestionState& row) { return known(row.QuestionNumber); });
+  std::fill(unknown, list.end(), QuestionState{});
+  return reservedDropped || unknown != list.end();
 }
 
 template <typename Parse, typename Table>
@@ -79,12 +106,27 @@ std::string NumberLine(float value) {
   return NumberText(value) + " \r\n";
 }
 
+void AppendCountLine(std::string& bytes, int value) {
+  char digits[24];
+  char* end = std::to_chars(digits, std::end(digits), std::abs(static_cast<long>(value))).ptr;
+  bytes += value < 0 ? '-' : ' ';
+  bytes.append(digits, end);
+  bytes += " \r\n";
+}
+
 std::optional<float> ParseNumber(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return std::nullopt;
   text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
   const bool negative = text.front() == '-';
   if (negative || text.front() == '+') text.remove_prefix(1);
+  // Nearly every line holds a whole count, read without the general conversion.
+  if (!text.empty() && text.size() <= 9 && SkipDigits(text, 0) == text.size()) {
+    int whole = 0;
+    std::from_chars(text.data(), text.data() + text.size(), whole);
+    const float magnitude = static_cast<float>(whole);
+    return negative ? -magnitude : magnitude;
+  }
   if (!IsPlainNumber(text)) return std::nullopt;
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -111,9 +153,9 @@ std::string StateFileBytes(const LearningList& list) {
   std::string bytes;
   bytes.reserve(kStateFileLines * 8);
   for (const QuestionState& row : list) {
-    bytes += NumberLine(std::fabs(static_cast<float>(row.RightCount)));
-    bytes += NumberLine(row.WrongCount);
-    bytes += NumberLine(row.QuestionNumber);
+    AppendCountLine(bytes, std::abs(static_cast<int>(row.RightCount)));
+    AppendCountLine(bytes, row.WrongCount);
+    AppendCountLine(bytes, row.QuestionNumber);
   }
   return bytes;
 }
@@ -122,31 +164,29 @@ std::string AnswerStatsBytes(const AnswerStats& stats) {
   std::string bytes;
   bytes.reserve(kStatFileLines * 8);
   for (const AnswerCounts& row : stats) {
-    bytes += NumberLine(row.Right);
-    bytes += NumberLine(row.Wrong);
+    AppendCountLine(bytes, row.Right);
+    AppendCountLine(bytes, row.Wrong);
   }
   return bytes;
 }
 
-ReadStatus ParseStateFile(std::string_view bytes, LearningList& list) {
+ReadStatus ParseStateFile(std::string_view bytes, LearningList& list, int questionCount) {
   list = {};
-  return ReadLines(bytes, kStateFileLines, [&list](int i, float value) {
+  const ReadStatus status = ReadLines(bytes, kStateFileLines, [&list](int i, float value) {
     QuestionState& row = list[i / 3];
     switch (i % 3) {
       case 0:
         row.RightCount = CountOf(value);
-        return true;
+        break;
       case 1:
         row.WrongCount = CountOf(value);
-        return true;
-      default: {
-        // A number the tables have no room for means no question.
-        const bool fits = value >= 0 && value <= kMaxListLength;
-        row.QuestionNumber = fits ? CountOf(value) : 0;
-        return fits;
-      }
+        break;
+      default:
+        row.QuestionNumber = QuestionNumberOf(value);
+        break;
     }
   });
+  return EndAtUnknownQuestion(list, questionCount) ? ReadStatus::kDamaged : status;
 }
 
 ReadStatus ParseAnswerStats(std::string_view bytes, AnswerStats& stats) {
@@ -154,12 +194,13 @@ ReadStatus ParseAnswerStats(std::string_view bytes, AnswerStats& stats) {
   return ReadLines(bytes, kStatFileLines, [&stats](int i, float value) {
     AnswerCounts& row = stats[i / 2];
     (i % 2 == 0 ? row.Right : row.Wrong) = CountOf(value);
-    return true;
   });
 }
 
-ReadStatus ReadStateFile(const std::string& path, LearningList& list) {
-  return ReadTable(path, list, ParseStateFile);
+ReadStatus ReadStateFile(const std::string& path, LearningList& list, int questionCount) {
+  return ReadTable(path, list, [questionCount](std::string_view bytes, LearningList& table) {
+    return ParseStateFile(bytes, table, questionCount);
+  });
 }
 
 ReadStatus ReadAnswerStats(const std::string& path, AnswerStats& stats) {
@@ -172,8 +213,22 @@ int CountSelected(const LearningList& list) {
   return count;
 }
 
+int16_t AddToCount(int16_t count) {
+  const int amount = std::abs(static_cast<int>(count));
+  return static_cast<int16_t>(std::min(amount + 1, kMaxCount));
+}
+
+void CountRightAnswer(QuestionState& row) {
+  row.RightCount = static_cast<int16_t>(-AddToCount(row.RightCount));
+}
+
+void CountWrongAnswer(QuestionState& row) {
+  row.WrongCount = AddToCount(row.WrongCount);
+}
+
 ReadStatus LoadStateFile(ProgramState& state, std::string_view fileName) {
-  return ReadStateFile(state.bank.DataPath + std::string(fileName), state.LearningList);
+  return ReadStateFile(state.bank.DataPath + std::string(fileName), state.LearningList,
+                       state.bank.QuestionCount);
 }
 
 ReadStatus LoadAnswerStats(ProgramState& state) {

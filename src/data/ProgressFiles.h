@@ -50,6 +50,9 @@ inline constexpr int kStatFileLines = 2 * kTableRows;
 
 // The number text, one blank and CR LF: 3 is " 3 \r\n", −0.5 is "-.5 \r\n".
 std::string NumberLine(float value);
+// The same line for a whole count, made without the general number formatting:
+// the save on leaving the quiz writes 6005 of them.
+void AppendCountLine(std::string& bytes, int value);
 // A number as the files hold it, blanks and tabs around it allowed: "-12", " .5 ",
 // "1.234568E+07". Anything else gives nullopt.
 std::optional<float> ParseNumber(std::string_view text);
@@ -61,7 +64,7 @@ enum class ReadStatus {
   kComplete,
   kMissing,  // no such file, or not readable: the table is all zeros
   kShort,    // fewer lines than the layout has
-  kDamaged,  // a line that is no number, or a question number beyond 1200
+  kDamaged,  // a line that is no number, or a question number the bank lacks
 };
 
 // --- the files' contents, for the program and for tools ---
@@ -71,19 +74,34 @@ enum class ReadStatus {
 std::string StateFileBytes(const LearningList& list);
 // 2402 lines: Right and Wrong of each question number.
 std::string AnswerStatsBytes(const AnswerStats& stats);
-// Counts read as their amount, beyond 32767 as 32767.
-ReadStatus ParseStateFile(std::string_view bytes, LearningList& list);
+// Counts read as their amount, beyond 32767 as 32767. A question number outside
+// 1 … questionCount (the bank shrank, or the file is damaged) at a position from 1
+// up ends the list there: that position and all later ones become zeros, so that
+// no stale question is asked, written back or copied into stat.dat.
+ReadStatus ParseStateFile(std::string_view bytes, LearningList& list, int questionCount);
 ReadStatus ParseAnswerStats(std::string_view bytes, AnswerStats& stats);
 
-ReadStatus ReadStateFile(const std::string& path, LearningList& list);
+ReadStatus ReadStateFile(const std::string& path, LearningList& list, int questionCount);
 ReadStatus ReadAnswerStats(const std::string& path, AnswerStats& stats);
 
 // The number of positions from 1 up before the first without a question.
 int CountSelected(const LearningList& list);
 
+// --- counting an answer ---
+
+// The quiz's additions stop at 32767 instead of wrapping into negative counts.
+// The amount of `count` plus one, at most 32767.
+int16_t AddToCount(int16_t count);
+// One more right first answer: the amount grows by one and the minus sign marks
+// the question as answered right in the current cycle.
+void CountRightAnswer(QuestionState& row);
+// One more wrong answer.
+void CountWrongAnswer(QuestionState& row);
+
 // --- the program's operations, on the run's tables and under DataPath ---
 
-// Fills all 1201 rows of the LearningList from the state file `fileName`.
+// Fills all 1201 rows of the LearningList from the state file `fileName`; the
+// list ends before the first question number the bank does not have.
 ReadStatus LoadStateFile(ProgramState& state, std::string_view fileName);
 // Fills all 1201 rows of AnswerStats from stat.dat.
 ReadStatus LoadAnswerStats(ProgramState& state);

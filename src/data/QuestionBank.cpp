@@ -114,16 +114,17 @@ QuestionRecord EncodeRecord(const QuestionFields& fields) {
   return record;
 }
 
-bool WriteIndex(QuestionBank& bank) {
-  std::ofstream index(IndexPath(bank), std::ios::binary | std::ios::trunc);
-  if (!index) return false;
+bool WriteIndex(QuestionBank& bank, const FileSystem& files) {
+  std::string index;
+  index.reserve(static_cast<size_t>(std::max(bank.QuestionCount, 0)) *
+                (Record::kIndexCodeWidth + 2));
   for (int number = 1; number <= bank.QuestionCount; ++number) {
     // A bank that shrank since it was counted gives no index rather than blank lines.
     if (!LoadQuestion(bank, number)) return false;
-    index << bank.CurrentIndexCode << "\r\n";
+    index += bank.CurrentIndexCode;
+    index += "\r\n";
   }
-  index.close();
-  return !index.fail();
+  return static_cast<bool>(WriteWholeFile(IndexPath(bank), index, files));
 }
 
 }  // namespace drill

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "data/SafeFile.h"
+
 namespace drill {
 
 // One record of frage.asc. Every text field is filled to its width with blanks.
@@ -98,7 +100,8 @@ BankSize CountQuestions(QuestionBank& bank);
 bool LoadQuestion(QuestionBank& bank, int number);
 
 // Writes index.dat anew: the IndexCode of each question, as stored, with CR LF.
-// False when the file could not be written or a question could not be read.
-bool WriteIndex(QuestionBank& bank);
+// False when a question could not be read or the file could not be written;
+// the old index.dat then stays as it was.
+bool WriteIndex(QuestionBank& bank, const FileSystem& files = {});
 
 }  // namespace drill

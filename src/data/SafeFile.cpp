@@ -65,6 +65,12 @@ bool Sync(int fd) {
   return true;
 }
 
+// Flushes the written file to the disk (unless told not to) and closes it.
+bool Finish(Descriptor& file, const FileSystem& files) {
+  if (files.flush && !Sync(file.Get())) return false;
+  return file.Close() == 0;
+}
+
 std::string FolderOf(const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
   return folder.empty() ? "." : folder;
@@ -124,10 +130,7 @@ WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
   if (replacing) ::fchmod(file.Get(), old.st_mode & 07777);
 
   error = Run(files, path, FileStep::kWrite, [&] { return WriteAll(file.Get(), bytes); });
-  if (error == 0) {
-    error =
-        Run(files, path, FileStep::kSync, [&] { return Sync(file.Get()) && file.Close() == 0; });
-  }
+  if (error == 0) error = Run(files, path, FileStep::kSync, [&] { return Finish(file, files); });
   if (error == 0) {
     error = Run(files, path, FileStep::kRename,
                 [&] { return std::rename(temporary.c_str(), target.c_str()) == 0; });
@@ -136,7 +139,7 @@ WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
     ::unlink(temporary.c_str());
     return {error};
   }
-  SyncFolder(target);
+  if (files.flush) SyncFolder(target);
   return {};
 }
 
@@ -154,12 +157,9 @@ WriteResult AppendLine(const std::string& path, std::string_view line, const Fil
   // would run into the next one. Only a nearly full disk writes less at once;
   // the rest is then written after it.
   error = Run(files, path, FileStep::kWrite, [&] { return WriteAll(file.Get(), line); });
-  if (error == 0) {
-    error =
-        Run(files, path, FileStep::kSync, [&] { return Sync(file.Get()) && file.Close() == 0; });
-  }
+  if (error == 0) error = Run(files, path, FileStep::kSync, [&] { return Finish(file, files); });
   if (error != 0) return {error};
-  if (created) SyncFolder(path);
+  if (created && files.flush) SyncFolder(path);
   return {};
 }
 

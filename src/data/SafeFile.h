@@ -19,6 +19,11 @@ enum class FileStep { kOpen, kWrite, kSync, kRename };
 // step and returns the errno to fail with, or 0 to go on.
 struct FileSystem {
   std::function<int(const std::string& path, FileStep step)> fault;
+  // Off only where losing the newest contents to a power cut does no harm, as in
+  // measurements: nothing is flushed to the disk then, but a write still goes
+  // through its temporary and the rename, so a crash of the program still leaves
+  // the old file or the new one.
+  bool flush = true;
 };
 
 // What a write did: 0, or the errno of the step that failed.

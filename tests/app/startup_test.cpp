@@ -5,12 +5,14 @@
 #include <stdlib.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Program.h"
 #include "app/ProgramState.h"
 #include "app/Startup.h"
+#include "data/Catalogue.h"
 #include "platform/ScriptDevice.h"
 #include "support/Files.h"
 
@@ -197,6 +199,20 @@ TEST(StartupTest, NormalRunEndsWithStatusZeroOnAKeyOrTheEndOfTheScript) {
   ScriptDevice closed;  // no events: the window is closed at once
   EXPECT_EQ(RunIn(closed, "", dir), 0);
   EXPECT_TRUE(closed.Errors().empty());
+}
+
+TEST(StartupTest, TheRunTimeCountsOnOverMidnight) {
+  TempDir dir;
+  ScriptDevice device;
+  device.SetStartTime({23, 50, 0, 0.0, 31, 12, 2026});
+  std::istringstream script("wait 1200\n");
+  ASSERT_TRUE(ParseScript(device, script, {}, nullptr));
+  ProgramState state(device, dir.Prefix());
+  StartNormalRun(state);
+  while (!device.Finished()) state.screen.Idle();
+  EXPECT_EQ(state.screen.TimeText(), "00:10:00");
+  ASSERT_TRUE(AppendRunTime(state, static_cast<float>(RunSeconds(state))));
+  EXPECT_EQ(test::ReadFileBytes(dir.File("timer.log")), " 1200 \r\n");
 }
 
 TEST(StartupTest, IntroCoversTheWholeScreenInColourEight) {

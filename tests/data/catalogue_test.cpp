@@ -8,6 +8,7 @@
 
 #include "data/Catalogue.h"
 #include "data/DataFixture.h"
+#include "data/LearningList.h"
 
 namespace drill {
 namespace {
@@ -61,39 +62,64 @@ TEST(CatalogueTest, FieldsFollowTheReadingRule) {
 }
 
 TEST(CatalogueTest, LoadReadsWholeEntriesToTheEndOfTheFile) {
-  const std::string three =
-      CatalogueFile({{"Eins", "Axxxxxxxxx", "+"}, {"Zwei", "Bxxxxxxxxx", "-"}, {"Drei", "C", "+"}});
+  const std::vector<Entry> three = {
+      {"Eins", "Axxxxxxxxx", "+"}, {"Zwei", "Bxxxxxxxxx", "-"}, {"Drei", "C", "+"}};
   struct Case {
     const char* name;
     std::string bytes;
-    int count;
-    Entry last;
+    std::vector<Entry> entries;
+    std::string chosen;  // Chosen() of each entry
   };
   const Case cases[] = {
-      {"three entries", three, 3, {"Drei", "C", "+"}},
-      {"blank lines at the end", three + "\r\n\r\n  \r\n\r\n", 3, {"Drei", "C", "+"}},
+      {"three entries", CatalogueFile(three), three, "+-+"},
+      {"blank lines at the end", CatalogueFile(three) + "\r\n\r\n  \r\n\r\n", three, "+-+"},
+      {"quoted fields keep commas and blanks",
+       "\"Geld, Kredit \"\r\n\"Gxxxxxxxxx\"\r\n\"+\"\r\n",
+       {{"Geld, Kredit ", "Gxxxxxxxxx", "+"}},
+       "+"},
+      {"commas end fields",
+       "Geld,Gxxxxxxxxx,+\r\nZins\r\nZ\r\n-\r\n",
+       {{"Geld", "Gxxxxxxxxx", "+"}, {"Zins", "Z", "-"}},
+       "+-"},
+      {"tabs and blanks ahead of a field", "\t Eins\r\n \tA\r\n\t+\r\n", {{"Eins", "A", "+"}}, "+"},
+      {"\"+ \" and \" +\" are chosen, \"+x\" is not",
+       "A\r\nK\r\n+ \r\nB\r\nK\r\n+x\r\nC\r\nK\r\n +\r\n",
+       {{"A", "K", "+"}, {"B", "K", "+x"}, {"C", "K", "+"}},
+       "+-+"},
+      {"a Name ending in a star",
+       CatalogueFile({{"Recht *", "B", "+"}, {"Hinten* ", "F", "+"}}),
+       {{"Recht *", "B", "+"}, {"Hinten*", "F", "+"}},
+       "++"},
       {"an empty entry in the middle",
        CatalogueFile({{"Eins", "A", "+"}, {"", "", ""}, {"Drei", "C", "+"}}),
-       3,
-       {"Drei", "C", "+"}},
-      {"the last entry cut off", three + "Vier\r\nD\r\n", 4, {"Vier", "D", ""}},
+       {{"Eins", "A", "+"}, {"", "", ""}, {"Drei", "C", "+"}},
+       "+-+"},
       {"an empty Name in the middle",
        CatalogueFile({{"Eins", "A", "+"}, {"", "B", "-"}, {"Drei", "C", "+"}}),
-       3,
-       {"Drei", "C", "+"}},
-      {"an empty file", "", 0, {}},
+       {{"Eins", "A", "+"}, {"", "B", "-"}, {"Drei", "C", "+"}},
+       "+-+"},
+      {"the file ends inside an entry",
+       CatalogueFile(three) + "Vier\r\nD\r\n",
+       {three[0], three[1], three[2], {"Vier", "D", ""}},
+       "+-+-"},
+      {"an empty file", "", {}, ""},
   };
   for (const Case& c : cases) {
     DataFixture f;
     f.Write("komplex.dat", c.bytes);
-    f.state.CatalogueTable[200] = {"alt", "alt", "+"};
-    EXPECT_EQ(LoadCatalogue(f.Path("komplex.dat"), f.state.CatalogueTable), c.count) << c.name;
-    const CatalogueEntry expected{c.last.name, c.last.key, c.last.mark};
-    if (c.count > 0) {
-      EXPECT_EQ(f.state.CatalogueTable[c.count - 1], expected) << c.name;
+    CatalogueTable& table = f.state.CatalogueTable;
+    table[200] = {"alt", "alt", "+"};
+    ASSERT_EQ(LoadCatalogue(f.Path("komplex.dat"), table), static_cast<int>(c.entries.size()))
+        << c.name;
+    std::string chosen;
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      const Entry& e = c.entries[i];
+      EXPECT_EQ(table[i], (CatalogueEntry{e.name, e.key, e.mark})) << c.name << " " << i;
+      chosen += table[i].Chosen() ? '+' : '-';
     }
-    EXPECT_EQ(f.state.CatalogueTable[c.count], CatalogueEntry{}) << c.name;
-    EXPECT_EQ(f.state.CatalogueTable[200], CatalogueEntry{}) << c.name;
+    EXPECT_EQ(chosen, c.chosen) << c.name;
+    EXPECT_EQ(table[c.entries.size()], CatalogueEntry{}) << c.name;
+    EXPECT_EQ(table[200], CatalogueEntry{}) << c.name;
   }
 }
 
@@ -105,13 +131,36 @@ TEST(CatalogueTest, AMissingOrOverlongCatalogueIsToldApart) {
   EXPECT_EQ(missing.count, 0);
 
   std::vector<Entry> entries;
-  for (int i = 0; i < 302; ++i) entries.push_back({"T" + std::to_string(i), "K", "-"});
-  test::WriteFileBytes(dir.File("themen.dat"), CatalogueFile(entries));
-  const CatalogueLoad overlong = ReadCatalogue(dir.File("themen.dat").string(), table);
-  EXPECT_TRUE(overlong.found);
-  EXPECT_TRUE(overlong.tooLong);
-  EXPECT_EQ(overlong.count, 301);
-  EXPECT_EQ(table[300].Name, "T300");
+  for (int i = 0; i < 301; ++i) entries.push_back({"T" + std::to_string(i), "K", "-"});
+  const std::string full = CatalogueFile(entries);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string overflow;
+  };
+  const Case cases[] = {
+      {"301 entries", full, ""},
+      {"301 entries and blank lines", full + "\r\n \r\n\t\n", ""},
+      {"one more", full + "T301\r\nK\r\n-\r\n", "T301\r\nK\r\n-\r\n"},
+      {"one more after blank lines", full + "\r\n\r\nT301\r\n", "\r\n\r\nT301\r\n"},
+      {"the last Mark ending in a comma", full.substr(0, full.size() - 2) + ",T301\nK", "T301\nK"},
+      {"line feeds only", full.substr(0, full.size() - 2) + "\n\"T301\"\n", "\"T301\"\n"},
+  };
+  for (const Case& c : cases) {
+    test::WriteFileBytes(dir.File("themen.dat"), c.bytes);
+    const CatalogueLoad load = ReadCatalogue(dir.File("themen.dat").string(), table);
+    EXPECT_TRUE(load.found) << c.name;
+    EXPECT_EQ(load.count, 301) << c.name;
+    EXPECT_EQ(load.tooLong, !c.overflow.empty()) << c.name;
+    EXPECT_EQ(load.overflow, c.overflow) << c.name;
+    EXPECT_EQ(table[300], (CatalogueEntry{"T300", "K", "-"})) << c.name;
+  }
+  // Blank entries in front of an overflow are entries: the file goes on behind them.
+  entries[300] = {"", "", ""};
+  test::WriteFileBytes(dir.File("themen.dat"), CatalogueFile(entries) + "T301\r\n");
+  const CatalogueLoad load = ReadCatalogue(dir.File("themen.dat").string(), table);
+  EXPECT_EQ(load.count, 301);
+  EXPECT_EQ(load.overflow, "T301\r\n");
 }
 
 TEST(CatalogueTest, SaveWritesEachFieldUnchangedThenCrLf) {
@@ -216,6 +265,20 @@ TEST_F(LessonTopicsTest, ChosenLessonsAddTheirTopicsAndTakeNoneAway) {
                                                {"T4", "K4", "-"}}));
 }
 
+TEST_F(LessonTopicsTest, ALessonAtPosition41GivesItsQuestionsButNoTopicMarks) {
+  Write("lektion.41", CatalogueFile(std::vector<Entry>(5, {"x", "x", "+"})));
+  Write("index.dat", "AB12      \r\nC1        \r\n");
+  state.bank.QuestionCount = 2;
+  for (int p = 0; p <= 41; ++p) state.CatalogueTable[p] = {"L", "Axxxxxxxxx", "-"};
+  state.CatalogueTable[41] = {"L41", "Cxxxxxxxxx", "+"};
+  state.SelectedKeys = ChosenKeys(state.CatalogueTable, 42);
+  RebuildLearningList(state, ProgressStyle::kLines, true);
+  EXPECT_EQ(state.LearningList[1].QuestionNumber, 2);
+  EXPECT_EQ(state.SelectedPositions, LessonPositions{});
+  MarkLessonTopics(state);
+  EXPECT_EQ(Marks(), "-+---");
+}
+
 TEST_F(LessonTopicsTest, AMissingTopicCatalogueIsNotCreated) {
   std::filesystem::remove(dir.File("themen.dat"));
   Choose({"0"});
@@ -242,23 +305,61 @@ TEST(CatalogueTest, ChosenLessonsGetOneStarAtTheEndOfARun) {
   EXPECT_FALSE(f.Read("lektion.dat").has_value());
 }
 
-TEST(CatalogueTest, AnOverlongCatalogueIsLeftWholeAndNoted) {
+// Entries 302 … 305 of an overlong file, in forms that any rewriting of them
+// would change: a quoted Name, LF line ends, "+ ", commas and a blank line.
+const std::string kBeyondTheTable =
+    "\"Geld, Kredit\"\r\nK302\r\n+\r\nZins \nK303\n+ \nT304,K304,+\r\n\r\nT305\r\nK305\r\n-\r\n";
+
+// 301 entries "<name>0" … "<name>300" with Key "K<i>"; `marks` gives the Mark
+// of entry i as marks[i % size].
+std::vector<Entry> FullTable(const std::string& name, const std::vector<std::string>& marks) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 301; ++i) {
+    entries.push_back({name + std::to_string(i), "K" + std::to_string(i), marks[i % marks.size()]});
+  }
+  return entries;
+}
+
+TEST(CatalogueTest, TheStepsWorkOnTheFirst301EntriesAndWriteTheRestBackUnchanged) {
   DataFixture f;
-  std::vector<Entry> entries(302, {"L", "K", "+"});
-  const std::string bytes = CatalogueFile(entries);
-  f.Write("lektion.dat", bytes);
+  f.Write("lektion.dat", CatalogueFile(FullTable("L", {"+", "-"})) + kBeyondTheTable);
   MarkChosenLessons(f.state);
-  EXPECT_EQ(f.Read("lektion.dat"), bytes);
+  std::vector<Entry> starred = FullTable("L", {"+", "-"});
+  for (Entry& e : starred) e.name += e.mark == "+" ? " *" : "";
+  EXPECT_EQ(f.Read("lektion.dat"), CatalogueFile(starred) + kBeyondTheTable);
   ASSERT_EQ(f.device.Errors().size(), 1u);
   EXPECT_EQ(f.device.Errors()[0], "Die Datei " + f.Path("lektion.dat") +
-                                      " hat mehr als 301 Einträge und bleibt unverändert.");
+                                      " hat mehr als 301 Einträge; verwendet werden nur die "
+                                      "ersten 301, die übrigen bleiben unverändert.");
+
+  // A lesson file of 305 entries marks only the 301 topics of the table.
+  f.Write("themen.dat", CatalogueFile(FullTable("T", {"-"})) + kBeyondTheTable);
+  f.Write("lektion.0", CatalogueFile(FullTable("x", {"-", "+"})) + kBeyondTheTable);
+  f.state.SelectedPositions = {"0"};
+  MarkLessonTopics(f.state);
+  EXPECT_EQ(f.Read("themen.dat"), CatalogueFile(FullTable("T", {"-", "+"})) + kBeyondTheTable);
+
+  // The choice written back from the table keeps the rest only behind all 301:
+  // an empty Name ends the file there.
+  LoadCatalogue(f.state, "themen.dat");
+  f.state.CatalogueTable[0].Mark = "+";
+  ASSERT_TRUE(SaveSelection(f.state, "themen.dat"));
+  std::vector<Entry> topics = FullTable("T", {"-", "+"});
+  topics[0].mark = "+";
+  EXPECT_EQ(f.Read("themen.dat"), CatalogueFile(topics) + kBeyondTheTable);
+  EXPECT_EQ(f.state.SelectedKeys.find("K302"), std::string::npos);
+  EXPECT_EQ(f.state.SelectedKeys.substr(0, 12), "K0/K1/K3/K5/");
+  f.state.CatalogueTable[3].Name = "";
+  ASSERT_TRUE(SaveSelection(f.state, "themen.dat"));
+  EXPECT_EQ(f.Read("themen.dat"), CatalogueFile({topics[0], topics[1], topics[2]}));
+  EXPECT_EQ(f.device.Errors().size(), 3u);  // once for each load of an overlong catalogue
 }
 
 TEST(CatalogueTest, RunTimesAreAppendedOneLineEach) {
   DataFixture f;
   ASSERT_TRUE(AppendRunTime(f.state, 3600));  // the first end of a run creates the log
   EXPECT_EQ(f.Read("timer.log"), " 3600 \r\n");
-  ASSERT_TRUE(AppendRunTime(f.state, -5.5f));  // a run that ended on the next day
+  ASSERT_TRUE(AppendRunTime(f.state, -5.5f));  // a negative time keeps its sign
   ASSERT_TRUE(AppendRunTime(f.state, 1234.567f));
   EXPECT_EQ(f.Read("timer.log"), " 3600 \r\n-5.5 \r\n 1234.567 \r\n");
   EXPECT_EQ(ReadRunTimes(f.Path("timer.log")), (std::vector<float>{3600, -5.5f, 1234.567f}));

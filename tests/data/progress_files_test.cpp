@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 
@@ -35,6 +36,14 @@ TEST(ProgressFilesTest, NumberLinesAreTheNumberTextABlankAndCrLf) {
                              {-12.25f, "-12.25 \r\n"},
                              {86399.5f, " 86399.5 \r\n"}}) {
     EXPECT_EQ(NumberLine(value), line) << value;
+  }
+}
+
+TEST(ProgressFilesTest, CountLinesAreTheNumberLinesOfTheirCounts) {
+  for (int value = -32768; value <= 32767; ++value) {
+    std::string line;
+    AppendCountLine(line, value);
+    ASSERT_EQ(line, NumberLine(static_cast<float>(value))) << value;
   }
 }
 
@@ -116,19 +125,10 @@ TEST(ProgressFilesTest, DamagedStateFilesReadAsFarAsTheyGoWithZerosForTheRest) {
        ReadStatus::kComplete,
        {32767, 32767, 5},
        {}},
-      {"a question number beyond the tables is none",
-       StateFile({{1, {1, 1, 1201}}}),
-       ReadStatus::kDamaged,
-       {1, 1, 0},
-       {}},
-      {"a negative question number is none",
-       StateFile({{1, {1, 1, -3}}}),
-       ReadStatus::kDamaged,
-       {1, 1, 0},
-       {}},
   };
   for (const Case& c : cases) {
     DataFixture f;
+    f.state.bank.QuestionCount = 10;
     if (c.bytes) f.Write("stand.kpx", *c.bytes);
     f.state.LearningList[2] = {9, 9, 9};  // what was there before is gone either way
     EXPECT_EQ(LoadStateFile(f.state, "stand.kpx"), c.status) << c.name;
@@ -136,6 +136,89 @@ TEST(ProgressFilesTest, DamagedStateFilesReadAsFarAsTheyGoWithZerosForTheRest) {
     EXPECT_EQ(f.state.LearningList[1], c.first) << c.name;
     EXPECT_EQ(f.state.LearningList[2], c.second) << c.name;
     EXPECT_EQ(f.state.LearningList[1200], QuestionState{}) << c.name;
+  }
+}
+
+TEST(ProgressFilesTest, TheListEndsAtTheFirstQuestionNumberTheBankLacks) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> numbers;  // the question-number lines of positions 0, 1, 2, …
+    std::vector<int16_t> kept;         // the numbers of positions 0, 1, 2, … as read
+    ReadStatus status;
+  };
+  const Case cases[] = {
+      {"all in the bank", {" 0", " 3", " 5", " 1"}, {0, 3, 5, 1}, ReadStatus::kComplete},
+      {"beyond the bank", {" 0", " 3", " 6", " 1"}, {0, 3}, ReadStatus::kDamaged},
+      {"beyond the tables", {" 0", " 1201", " 1"}, {0}, ReadStatus::kDamaged},
+      {"negative", {" 0", " 2", "-3", " 1"}, {0, 2}, ReadStatus::kDamaged},
+      {"a fraction", {" 0", " 2", " 2.5", " 1"}, {0, 2}, ReadStatus::kDamaged},
+      {"a gap is no end", {" 0", " 3", " 0", " 4", " 9", " 1"}, {0, 3, 0, 4}, ReadStatus::kDamaged},
+      {"at position 0 only that number goes", {" 9", " 3"}, {0, 3}, ReadStatus::kDamaged},
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (size_t p = 0; p < c.numbers.size(); ++p)
+      bytes += " 1 \r\n 2 \r\n" + std::string(c.numbers[p]) + " \r\n";
+    bytes += NumberLines(std::vector<int>(3 * (kRows - c.numbers.size()), 0));
+    DataFixture f;
+    f.state.bank.QuestionCount = 5;
+    f.Write("stand.lek", bytes);
+    EXPECT_EQ(LoadStateFile(f.state, "stand.lek"), c.status) << c.name;
+    for (int p = 0; p < kRows; ++p) {
+      const QuestionState expected =
+          p < static_cast<int>(c.kept.size()) ? QuestionState{1, 2, c.kept[p]} : QuestionState{};
+      ASSERT_EQ(f.state.LearningList[p], expected) << c.name << " at " << p;
+    }
+  }
+  // Nothing of the ended list is written back or copied into stat.dat.
+  DataFixture f;
+  f.state.bank.QuestionCount = 5;
+  f.Write("stand.lek", StateFile({{1, {1, 2, 3}}, {2, {4, 4, 6}}, {3, {7, 7, 4}}}));
+  f.Write("stat.dat", StatFile({{4, {9, 9}}}));
+  LoadStateFile(f.state, "stand.lek");
+  f.state.StateFileName = "stand.lek";
+  ASSERT_TRUE(SaveProgress(f.state));
+  EXPECT_EQ(f.Read("stand.lek"), StateFile({{1, {1, 2, 3}}}));
+  EXPECT_EQ(f.Read("stat.dat"), StatFile({{3, {1, 2}}, {4, {9, 9}}}));
+}
+
+TEST(ProgressFilesTest, FilesReadBackAsTheyWereWrittenExceptTheSign) {
+  LearningList list{};
+  AnswerStats stats{};
+  for (int p = 1; p <= 1200; ++p) {
+    const auto value = static_cast<int16_t>(p * 27 % 32768);
+    list[p] = {static_cast<int16_t>(p % 2 == 0 ? -value : value), static_cast<int16_t>(p % 7),
+               static_cast<int16_t>(1201 - p)};
+    stats[p] = {value, static_cast<int16_t>(32767 - p)};
+  }
+  LearningList listRead{};
+  AnswerStats statsRead{};
+  EXPECT_EQ(ParseStateFile(StateFileBytes(list), listRead, 1200), ReadStatus::kComplete);
+  EXPECT_EQ(ParseAnswerStats(AnswerStatsBytes(stats), statsRead), ReadStatus::kComplete);
+  EXPECT_EQ(statsRead, stats);
+  for (QuestionState& row : list) row.RightCount = static_cast<int16_t>(std::abs(row.RightCount));
+  EXPECT_EQ(listRead, list);
+}
+
+TEST(ProgressFilesTest, CountsGrowByOneAndStopAt32767) {
+  struct Case {
+    int16_t before, added, right;  // AddToCount, and RightCount after a right answer
+  };
+  for (auto [before, added, right] : {Case{0, 1, -1},
+                                      {5, 6, -6},
+                                      {-5, 6, -6},
+                                      {32766, 32767, -32767},
+                                      {32767, 32767, -32767},
+                                      {-32767, 32767, -32767},
+                                      {-32768, 32767, -32767}}) {
+    EXPECT_EQ(AddToCount(before), added) << before;
+    QuestionState row{before, 4, 9};
+    CountRightAnswer(row);
+    EXPECT_EQ(row, (QuestionState{right, 4, 9})) << before;
+    if (before < 0) continue;
+    row = {3, before, 9};
+    CountWrongAnswer(row);
+    EXPECT_EQ(row, (QuestionState{3, added, 9})) << before;
   }
 }
 

@@ -2,6 +2,8 @@
 // loaded question, and the index written from the codes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "data/QuestionBank.h"
@@ -117,6 +119,29 @@ TEST(QuestionBankTest, WriteIndexReplacesTheFileWithOneCodeALine) {
   CountQuestions(bank);
   ASSERT_TRUE(WriteIndex(bank));
   EXPECT_EQ(test::ReadFileBytes(dir.File("index.dat")), "A1        \r\n1234567890\r\n");
+}
+
+TEST(QuestionBankTest, WriteIndexThatCannotFinishLeavesTheOldIndex) {
+  const FileSystem failingRename{
+      [](const std::string&, FileStep step) { return step == FileStep::kRename ? EIO : 0; }};
+  struct Case {
+    const char* name;
+    int recordsLeft;  // of frage.asc after it was counted with 4
+    FileSystem files;
+  };
+  const Case cases[] = {{"the bank shrank since it was counted", 2, {}},
+                        {"the rename failed", 4, failingRename}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    test::WriteBank(dir, test::NumberedQuestions(4));
+    test::WriteFileBytes(dir.File("index.dat"), "alt\r\n");
+    QuestionBank bank = BankIn(dir);
+    CountQuestions(bank);
+    test::WriteBank(dir, test::NumberedQuestions(c.recordsLeft));
+    EXPECT_FALSE(WriteIndex(bank, c.files)) << c.name;
+    EXPECT_EQ(test::ReadFileBytes(dir.File("index.dat")), "alt\r\n") << c.name;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("index.dat.tmp"))) << c.name;
+  }
 }
 
 }  // namespace

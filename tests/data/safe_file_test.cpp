@@ -48,8 +48,10 @@ TEST(SafeFileTest, WholeFileWriteCreatesAndReplacesWithTheExactBytes) {
   EXPECT_EQ(ReadFileBytes(path), "kurz");
   ASSERT_TRUE(WriteWholeFile(path, ""));
   EXPECT_EQ(ReadFileBytes(path), "");
+  ASSERT_TRUE(WriteWholeFile(path, "ungesichert", {.fault = {}, .flush = false}));
+  EXPECT_EQ(ReadFileBytes(path), "ungesichert");
   EXPECT_EQ(FilesIn(dir), std::set<std::string>{"stat.dat"});
-  EXPECT_EQ(ReadWholeFile(path), "");
+  EXPECT_EQ(ReadWholeFile(path), "ungesichert");
   EXPECT_EQ(ReadWholeFile(dir.File("fehlt").string()), std::nullopt);
 }
 
