@@ -71,7 +71,7 @@ void WriteAboutText(ScreenServices& screen) {
 
 int MakeIndex(ProgramState& state) {
   state.screen.Beep();
-  if (!WriteIndex(state.bank)) {
+  if (!WriteIndex(state.bank, state.files)) {
     ErrorWithPath(state, "Der Index ", IndexPath(state.bank), " konnte nicht geschrieben werden.");
     return 1;
   }
