@@ -1,8 +1,6 @@
 #include "app/Startup.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "data/SaveReport.h"
 #include "ui/Cp437.h"
 
 namespace drill {
@@ -12,11 +10,7 @@ namespace {
 // names one goes to the device as UTF-8 directly, so no character is lost.
 void ErrorWithPath(ProgramState& state, std::string_view before, const std::string& path,
                    std::string_view after) {
-  std::error_code error;
-  std::filesystem::path shown = std::filesystem::absolute(path, error);
-  if (error) shown = path;
-  state.screen.GetDevice().ErrorLine(std::string(before) + shown.lexically_normal().string() +
-                                     std::string(after));
+  state.screen.GetDevice().ErrorLine(std::string(before) + FullPath(path) + std::string(after));
 }
 
 }  // namespace

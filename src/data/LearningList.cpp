@@ -19,19 +19,6 @@ constexpr Panel kProgressTrack{22, 12, 58, 13};
 constexpr float kProgressLeft = 176, kProgressWidth = 288;
 constexpr double kProgressTop = 192, kProgressBottom = 208;
 
-// The lines of index.dat as stored, CR LF or LF at their ends dropped.
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
-    const size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-  }
-  return lines;
-}
-
 // Reads the codes from the bank, one record at a time, on a bank of its own so
 // that the current question stays as it is. Writes index.dat when all were read.
 std::vector<std::string> DeriveIndexCodes(ProgramState& state) {

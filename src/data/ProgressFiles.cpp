@@ -139,13 +139,7 @@ std::optional<float> ParseNumber(std::string_view text) {
 
 std::vector<std::optional<float>> ParseNumberLines(std::string_view bytes) {
   std::vector<std::optional<float>> numbers;
-  while (!bytes.empty()) {
-    const size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    numbers.push_back(ParseNumber(line));
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-  }
+  for (std::string_view line : SplitLines(bytes)) numbers.push_back(ParseNumber(line));
   return numbers;
 }
 

@@ -112,6 +112,18 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return std::move(bytes).str();
 }
 
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  while (!bytes.empty()) {
+    const size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+  }
+  return lines;
+}
+
 WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
                            const FileSystem& files) {
   const std::string target = ResolvedTarget(path);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace drill {
 
@@ -36,6 +37,10 @@ struct WriteResult {
 
 // The whole file, or nullopt when it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// The lines of a file read whole, their CR LF or LF dropped; a last line
+// without a line end counts too.
+std::vector<std::string_view> SplitLines(std::string_view bytes);
 
 // Replaces the file with `bytes`: written to TemporaryPath in the same folder,
 // flushed to the disk, renamed over the old file, and the folder flushed. A

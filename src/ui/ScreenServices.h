@@ -81,7 +81,7 @@ class ScreenServices {
   void Idle(double seconds = kIdleSlice);
 
   // --- clock and random ---
-  double SecondsSinceMidnight();  // wraps at midnight, as the spec's clock does
+  double SecondsSinceMidnight();  // the time of day: wraps at midnight
   double ElapsedSeconds();        // never wraps: for measuring waits and runs
   std::string TimeText();         // hh:mm:ss
   std::string DateText();         // mm-dd-yyyy

@@ -19,11 +19,7 @@ struct ScreenFixture {
   }
 
   // Row r (1–30) as UTF-8, trailing blanks dropped.
-  std::string Row(int r) const {
-    std::string text = Utf8(ReadRowText(screen.Frame(), r));
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
+  std::string Row(int r) const { return Utf8(ReadTrimmedRowText(screen.Frame(), r)); }
   // Columns c1 … c2 of row r as UTF-8.
   std::string Cells(int r, int c1, int c2) const {
     return Utf8(ReadRowText(screen.Frame(), r).substr(c1 - 1, c2 - c1 + 1));

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "Course.h"
+#include "data/LearningList.h"
 #include "data/QuestionBank.h"
 #include "ui/Cp437.h"
 
@@ -15,7 +16,7 @@ constexpr int kMaxAnswerRows = 11;  // rows 16 … 26 of the quiz screen
 constexpr int kMaxNameWidth = 50;
 constexpr int kMaxEntries = 301;
 constexpr int kMaxLessonFiles = 41;
-constexpr int kKeyWidth = 10;
+constexpr size_t kKeyWidth = 10;
 
 struct Checker {
   std::vector<Problem> problems;
@@ -107,20 +108,11 @@ std::vector<std::string> Keys(const std::string& key) {
   return keys;
 }
 
-// A key selects a question when a leading part of its code, filled up with "x"
-// to 10 characters, equals the key.
-bool KeySelects(const std::string& key, const std::string& code) {
-  for (size_t k = 1; k <= kKeyWidth; ++k) {
-    std::string prefix = code.substr(0, k);
-    prefix.resize(kKeyWidth, 'x');
-    if (prefix == key) return true;
-  }
-  return false;
-}
-
+// Whether a key selects any of the codes, by the rule the learning list uses.
 bool AnySelected(const std::string& key, const std::vector<std::string>& codes) {
+  const KeyMatcher matcher(key + "/");
   for (const std::string& code : codes) {
-    if (KeySelects(key, code)) return true;
+    if (matcher.Selects(code)) return true;
   }
   return false;
 }
@@ -166,13 +158,11 @@ void CheckLessons(Checker& c, const Course& course, const std::vector<std::strin
     }
   }
   // Every question must be reachable through some lesson.
+  std::string lessonKeys;
+  for (const SourceEntry& lesson : course.lessons) lessonKeys += Cp437(lesson.key) + "/";
+  const KeyMatcher lessons(lessonKeys);
   for (size_t q = 0; q < course.questions.size(); ++q) {
-    bool reached = false;
-    for (const SourceEntry& lesson : course.lessons) {
-      for (const std::string& key : Keys(Cp437(lesson.key)))
-        reached = reached || KeySelects(key, codes[q]);
-    }
-    if (!reached) {
+    if (!lessons.Selects(codes[q])) {
       c.Error(course.questions[q].place,
               "keine Lektion erreicht die Frage " + course.questions[q].code);
     }

@@ -10,6 +10,7 @@
 #include "platform/ScriptDevice.h"
 #include "ui/Cp437.h"
 #include "ui/Png.h"
+#include "ui/ScreenServices.h"
 #include "ui/ScreenText.h"
 
 namespace {
@@ -53,10 +54,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }
 
 void PrintScreen(const drill::Framebuffer& frame) {
-  for (const std::string& row : drill::ReadScreenText(frame)) {
-    std::string text = drill::Utf8(row);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    std::cout << text << '\n';
+  for (int row = 1; row <= drill::ScreenServices::kRows; ++row) {
+    std::cout << drill::Utf8(drill::ReadTrimmedRowText(frame, row)) << '\n';
   }
   std::cout << std::flush;
 }
