@@ -12,7 +12,7 @@
 #include "data/QuestionBank.h"
 #include "data/SafeFile.h"
 #include "platform/Device.h"
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 #include "ui/ScreenServices.h"
 #include "ui/Ui.h"
 

@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "data/SaveReport.h"
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 
 namespace drill {
 namespace {

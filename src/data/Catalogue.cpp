@@ -30,8 +30,12 @@ std::string OverflowAfter(std::string_view bytes, const FieldReader& reader) {
 
 }  // namespace
 
+std::string LessonFileName(std::string_view position) {
+  return "lektion." + std::string(position);
+}
+
 std::string LessonFileName(int position) {
-  return "lektion." + std::to_string(position);
+  return LessonFileName(std::to_string(position));
 }
 
 std::optional<std::string> FieldReader::Next() {
@@ -86,17 +90,13 @@ CatalogueLoad ParseCatalogue(std::string_view bytes, CatalogueTable& table) {
   return load;
 }
 
-CatalogueLoad ReadCatalogue(const std::string& path, CatalogueTable& table) {
+CatalogueLoad ReadCatalogueFile(const std::string& path, CatalogueTable& table) {
   const std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) {
     table = {};
     return {};
   }
   return ParseCatalogue(*bytes, table);
-}
-
-int LoadCatalogue(const std::string& path, CatalogueTable& table) {
-  return ReadCatalogue(path, table).count;
 }
 
 std::string CatalogueBytes(const CatalogueTable& table, int count, std::string_view overflow) {
@@ -111,8 +111,8 @@ std::string CatalogueBytes(const CatalogueTable& table, int count, std::string_v
   return bytes;
 }
 
-WriteResult SaveCatalogue(const std::string& path, const CatalogueTable& table, int count,
-                          std::string_view overflow, const FileSystem& files) {
+WriteResult WriteCatalogueFile(const std::string& path, const CatalogueTable& table, int count,
+                               std::string_view overflow, const FileSystem& files) {
   return WriteWholeFile(path, CatalogueBytes(table, count, overflow), files);
 }
 
@@ -146,7 +146,7 @@ std::vector<float> ReadRunTimes(const std::string& path) {
 
 CatalogueLoad LoadCatalogue(ProgramState& state, std::string_view fileName) {
   const std::string path = state.bank.DataPath + std::string(fileName);
-  CatalogueLoad load = ReadCatalogue(path, state.CatalogueTable);
+  CatalogueLoad load = ReadCatalogueFile(path, state.CatalogueTable);
   if (load.tooLong) {
     state.screen.GetDevice().ErrorLine(
         "Die Datei " + FullPath(path) + " hat mehr als " + std::to_string(kCatalogueEntries) +
@@ -175,7 +175,8 @@ void MarkLessonTopics(ProgramState& state) {
   for (const std::string& position : state.SelectedPositions) {
     if (position.empty()) break;
     // A missing or short lesson file adds the topics it names, no others.
-    const CatalogueLoad read = ReadCatalogue(state.bank.DataPath + "lektion." + position, *lesson);
+    const CatalogueLoad read =
+        ReadCatalogueFile(state.bank.DataPath + LessonFileName(position), *lesson);
     for (int h = 0; h < std::min(read.count, topics.count); ++h) {
       if ((*lesson)[h].Chosen()) state.CatalogueTable[h].Mark = "+";
     }

@@ -35,6 +35,8 @@ inline constexpr int kLastLessonWithFile = 40;
 
 // "lektion." followed by the position in digits: "lektion.7".
 std::string LessonFileName(int position);
+// The same for a position already in digits, as SelectedPositions holds them.
+std::string LessonFileName(std::string_view position);
 
 // --- reading field by field ---
 
@@ -75,9 +77,7 @@ struct CatalogueLoad {
 // blank lines at the end of the file make no entry. A file of more than 301
 // entries fills the table and keeps the rest in `overflow`.
 CatalogueLoad ParseCatalogue(std::string_view bytes, CatalogueTable& table);
-CatalogueLoad ReadCatalogue(const std::string& path, CatalogueTable& table);
-// The same, returning the number of entries read (0 for a missing file).
-int LoadCatalogue(const std::string& path, CatalogueTable& table);
+CatalogueLoad ReadCatalogueFile(const std::string& path, CatalogueTable& table);
 
 // Each field of the entries at positions 0 … count − 1, unchanged, then CR LF.
 // The overflow of an overlong file follows only when all 301 entries are
@@ -85,7 +85,7 @@ int LoadCatalogue(const std::string& path, CatalogueTable& table);
 // overflow too, as such a save always has.
 std::string CatalogueBytes(const CatalogueTable& table, int count, std::string_view overflow = {});
 // Writes the file anew with those bytes.
-WriteResult SaveCatalogue(const std::string& path, const CatalogueTable& table, int count,
+WriteResult WriteCatalogueFile(const std::string& path, const CatalogueTable& table, int count,
                           std::string_view overflow = {}, const FileSystem& files = {});
 
 // The number of leading entries with a non-empty Name.

@@ -5,7 +5,7 @@
 #include "app/ProgramState.h"
 #include "data/QuestionBank.h"
 #include "data/SaveReport.h"
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 #include "ui/Input.h"
 #include "ui/Panel.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/ProgramState.h"
 #include "data/SaveReport.h"
-#include "ui/NumberText.h"
+#include "base/NumberText.h"
 
 namespace drill {
 namespace {

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/ProgramState.h"
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 #include "ui/Input.h"
 #include "ui/Panel.h"
 

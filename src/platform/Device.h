@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/Framebuffer.h"
+#include "base/Framebuffer.h"
 
 namespace drill {
 

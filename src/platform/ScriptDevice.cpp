@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 
 namespace drill {
 namespace {

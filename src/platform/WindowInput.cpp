@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/Cp437.h"
-#include "ui/Framebuffer.h"
+#include "base/Cp437.h"
+#include "base/Framebuffer.h"
 
 namespace drill {
 namespace {

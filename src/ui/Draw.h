@@ -2,7 +2,7 @@
 // to the screen; callers with real coordinates round them first.
 #pragma once
 
-#include "ui/Framebuffer.h"
+#include "base/Framebuffer.h"
 
 namespace drill {
 

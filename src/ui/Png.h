@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/Framebuffer.h"
+#include "base/Framebuffer.h"
 
 namespace drill {
 

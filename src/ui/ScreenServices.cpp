@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 #include "ui/Draw.h"
 #include "ui/Font.h"
-#include "ui/NumberText.h"
+#include "base/NumberText.h"
 
 namespace drill {
 

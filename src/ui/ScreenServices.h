@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/Device.h"
-#include "ui/Framebuffer.h"
+#include "base/Framebuffer.h"
 
 namespace drill {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 #include "ui/Input.h"
 
 namespace drill {

@@ -11,7 +11,7 @@
 #include "app/ProgramState.h"
 #include "platform/ScriptDevice.h"
 #include "support/Files.h"
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 #include "ui/ScreenText.h"
 
 namespace drill {

@@ -109,7 +109,7 @@ TEST(CatalogueTest, LoadReadsWholeEntriesToTheEndOfTheFile) {
     f.Write("komplex.dat", c.bytes);
     CatalogueTable& table = f.state.CatalogueTable;
     table[200] = {"alt", "alt", "+"};
-    ASSERT_EQ(LoadCatalogue(f.Path("komplex.dat"), table), static_cast<int>(c.entries.size()))
+    ASSERT_EQ(ReadCatalogueFile(f.Path("komplex.dat"), table).count, static_cast<int>(c.entries.size()))
         << c.name;
     std::string chosen;
     for (size_t i = 0; i < c.entries.size(); ++i) {
@@ -126,7 +126,7 @@ TEST(CatalogueTest, LoadReadsWholeEntriesToTheEndOfTheFile) {
 TEST(CatalogueTest, AMissingOrOverlongCatalogueIsToldApart) {
   test::TempDir dir;
   CatalogueTable table;
-  const CatalogueLoad missing = ReadCatalogue(dir.File("themen.dat").string(), table);
+  const CatalogueLoad missing = ReadCatalogueFile(dir.File("themen.dat").string(), table);
   EXPECT_FALSE(missing.found);
   EXPECT_EQ(missing.count, 0);
 
@@ -148,7 +148,7 @@ TEST(CatalogueTest, AMissingOrOverlongCatalogueIsToldApart) {
   };
   for (const Case& c : cases) {
     test::WriteFileBytes(dir.File("themen.dat"), c.bytes);
-    const CatalogueLoad load = ReadCatalogue(dir.File("themen.dat").string(), table);
+    const CatalogueLoad load = ReadCatalogueFile(dir.File("themen.dat").string(), table);
     EXPECT_TRUE(load.found) << c.name;
     EXPECT_EQ(load.count, 301) << c.name;
     EXPECT_EQ(load.tooLong, !c.overflow.empty()) << c.name;
@@ -158,7 +158,7 @@ TEST(CatalogueTest, AMissingOrOverlongCatalogueIsToldApart) {
   // Blank entries in front of an overflow are entries: the file goes on behind them.
   entries[300] = {"", "", ""};
   test::WriteFileBytes(dir.File("themen.dat"), CatalogueFile(entries) + "T301\r\n");
-  const CatalogueLoad load = ReadCatalogue(dir.File("themen.dat").string(), table);
+  const CatalogueLoad load = ReadCatalogueFile(dir.File("themen.dat").string(), table);
   EXPECT_EQ(load.count, 301);
   EXPECT_EQ(load.overflow, "T301\r\n");
 }
@@ -168,12 +168,12 @@ TEST(CatalogueTest, SaveWritesEachFieldUnchangedThenCrLf) {
   const std::string path = dir.File("lektion.dat").string();
   test::WriteFileBytes(path, "  Eins  \r\n\"Axxxxxxxxx\"\r\n+ \r\nZwei\nB\n-\n");
   CatalogueTable table;
-  ASSERT_EQ(LoadCatalogue(path, table), 2);
+  ASSERT_EQ(ReadCatalogueFile(path, table).count, 2);
   table[0].Name = " mit Blank";
-  ASSERT_TRUE(SaveCatalogue(path, table, 2));
+  ASSERT_TRUE(WriteCatalogueFile(path, table, 2));
   EXPECT_EQ(test::ReadFileBytes(path),
             CatalogueFile({{" mit Blank", "Axxxxxxxxx", "+"}, {"Zwei", "B", "-"}}));
-  ASSERT_TRUE(SaveCatalogue(path, table, 0));
+  ASSERT_TRUE(WriteCatalogueFile(path, table, 0));
   EXPECT_EQ(test::ReadFileBytes(path), "");
 }
 
@@ -228,7 +228,7 @@ class LessonTopicsTest : public ::testing::Test, public DataFixture {
   }
   std::string Marks() {
     CatalogueTable table;
-    const int count = LoadCatalogue(Path("themen.dat"), table);
+    const int count = ReadCatalogueFile(Path("themen.dat"), table).count;
     std::string marks;
     for (int i = 0; i < count; ++i) marks += table[i].Mark;
     return marks;

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 
 namespace drill::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ScriptDevice.h"
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 #include "ui/ScreenServices.h"
 #include "ui/ScreenText.h"
 #include "ui/Ui.h"

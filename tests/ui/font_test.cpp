@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 #include "ui/Font.h"
 
 namespace drill {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ScriptDevice.h"
-#include "ui/NumberText.h"
+#include "base/NumberText.h"
 #include "ui/ScreenServices.h"
 
 namespace drill {

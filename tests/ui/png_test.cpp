@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Framebuffer.h"
+#include "base/Framebuffer.h"
 #include "ui/Png.h"
 
 namespace drill {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ScriptDevice.h"
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 #include "ui/Draw.h"
 #include "ui/Font.h"
 #include "ui/ScreenServices.h"

@@ -4,7 +4,7 @@
 #include "Course.h"
 #include "data/LearningList.h"
 #include "data/QuestionBank.h"
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 
 namespace drill::bank {
 namespace {

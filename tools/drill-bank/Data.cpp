@@ -8,7 +8,7 @@
 #include "data/ProgressFiles.h"
 #include "data/QuestionBank.h"
 #include "data/SafeFile.h"
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 #include "ui/ScreenImage.h"
 
 namespace drill::bank {
@@ -70,7 +70,7 @@ bool Write(const fs::path& file, std::string_view bytes, std::string* error) {
 
 bool WriteCatalogue(const fs::path& file, const CatalogueTable& table, int count,
                     std::string* error) {
-  const WriteResult result = SaveCatalogue(file.string(), table, count);
+  const WriteResult result = WriteCatalogueFile(file.string(), table, count);
   if (!result && error) *error = "cannot write " + file.string() + ": " + result.Reason();
   return static_cast<bool>(result);
 }
@@ -101,7 +101,7 @@ SourceQuestion QuestionOf(const QuestionBank& bank, const std::string& fileName,
 
 std::vector<SourceEntry> EntriesOf(const fs::path& dir, const char* fileName,
                                    std::vector<Problem>& problems, CatalogueTable& table) {
-  const CatalogueLoad load = ReadCatalogue((dir / fileName).string(), table);
+  const CatalogueLoad load = ReadCatalogueFile((dir / fileName).string(), table);
   if (!load.found) problems.push_back({{fileName, 0}, true, "Datei fehlt oder ist nicht lesbar"});
   if (load.tooLong) problems.push_back({{fileName, 0}, true, "mehr als 301 Einträge"});
   std::vector<SourceEntry> entries;
@@ -123,7 +123,7 @@ void ReadLessonFiles(const fs::path& dir, Course& course, const CatalogueTable& 
   for (int p = 0; p < lessons; ++p) {
     const std::string name = LessonFileName(p);
     CatalogueTable table;
-    const CatalogueLoad load = ReadCatalogue((dir / name).string(), table);
+    const CatalogueLoad load = ReadCatalogueFile((dir / name).string(), table);
     if (!load.found) {
       problems.push_back({{name, 0}, true, "die Lektionsdatei fehlt"});
       continue;

@@ -8,7 +8,7 @@
 
 #include "app/Program.h"
 #include "platform/ScriptDevice.h"
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 #include "ui/Png.h"
 #include "ui/ScreenServices.h"
 #include "ui/ScreenText.h"

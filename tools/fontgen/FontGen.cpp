@@ -11,7 +11,7 @@
 
 #include "OwnGlyphs.h"
 #include "Psf.h"
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 
 namespace drill::fontgen {
 namespace {

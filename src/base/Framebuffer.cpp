@@ -1,4 +1,4 @@
-#include "ui/Framebuffer.h"
+#include "base/Framebuffer.h"
 
 namespace drill {
 

@@ -1,4 +1,4 @@
-#include "ui/Cp437.h"
+#include "base/Cp437.h"
 
 #include <array>
 #include <unordered_map>
