@@ -65,15 +65,15 @@ void BM_RebuildLearningList(benchmark::State& run) {
   ScriptDevice device;
   ProgramState state(device, folder.Prefix());
   state.screen.OpenGraphics();
-  state.bank.QuestionCount = 1200;
-  ChooseEveryGroup(state.CatalogueTable);
-  state.SelectedKeys = ChosenKeys(state.CatalogueTable, kCatalogueEntries);
+  state.data.bank.QuestionCount = 1200;
+  ChooseEveryGroup(state.data.CatalogueTable);
+  state.data.SelectedKeys = ChosenKeys(state.data.CatalogueTable, kCatalogueEntries);
   const auto style = run.range(0) == 0 ? ProgressStyle::kLines : ProgressStyle::kBar;
   for (auto _ : run) {
-    RebuildLearningList(state, style, true);
-    benchmark::DoNotOptimize(state.LearningList.data());
+    RebuildLearningList(state.data, style, true);
+    benchmark::DoNotOptimize(state.data.LearningList.data());
   }
-  run.counters["selected"] = CountSelected(state.LearningList);
+  run.counters["selected"] = CountSelected(state.data.LearningList);
 }
 BENCHMARK(BM_RebuildLearningList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -122,10 +122,10 @@ void BM_SaveProgress(benchmark::State& run) {
   folder.Write("stat.dat", AnswerStatsBytes(AnswerStats{}));
   ScriptDevice device;
   ProgramState state(device, folder.Prefix());
-  state.files.flush = run.range(0) != 0;
-  state.StateFileName = kLessonStateFile;
-  for (int p = 1; p <= 1200; ++p) state.LearningList[p] = {1, 2, static_cast<int16_t>(p)};
-  for (auto _ : run) benchmark::DoNotOptimize(SaveProgress(state));
+  state.data.files.flush = run.range(0) != 0;
+  state.data.StateFileName = kLessonStateFile;
+  for (int p = 1; p <= 1200; ++p) state.data.LearningList[p] = {1, 2, static_cast<int16_t>(p)};
+  for (auto _ : run) benchmark::DoNotOptimize(SaveProgress(state.data));
 }
 BENCHMARK(BM_SaveProgress)->ArgName("flushed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -1,21 +1,31 @@
 #include "app/Program.h"
 
 #include "app/ProgramState.h"
+#include "app/Restart.h"
 #include "app/Startup.h"
+#include "platform/QuitSignals.h"
 
 namespace drill {
 namespace {
 
-// Stands in for the restart loop until the main menu exists: the intro's screen
-// stays until a key is pressed.
-void WaitForKey(ScreenServices& screen) {
-  while (screen.PollKey().empty()) {
+// A normal run: the intro, then the restart loop until the trainee quits. A
+// quit request unwinds to here from the wait that saw it; either way the run
+// ends through EndRun, while every wait returns at once.
+void RunNormal(ProgramState& state) {
+  try {
+    StartNormalRun(state);
+    Restart(state);
+  } catch (const QuitRequest&) {
+    // The window was closed, a quit signal came or the script ran out.
   }
+  EndRun(state);
 }
 
 int Run(ProgramState& state, std::string_view commandTail) {
   const bool bankReadable = CountBank(state);
-  switch (ParseCommandTail(commandTail)) {
+  const CommandSwitch command = ParseCommandTail(commandTail);
+  if (command != CommandSwitch::kNone) ReleaseQuitSignals();
+  switch (command) {
     case CommandSwitch::kInfo:
       WriteAboutText(state.screen);
       return 0;
@@ -25,8 +35,7 @@ int Run(ProgramState& state, std::string_view commandTail) {
       break;
   }
   if (!bankReadable) return ReportUnreadableBank(state);
-  StartNormalRun(state);
-  WaitForKey(state.screen);
+  RunNormal(state);
   return 0;
 }
 
@@ -34,12 +43,11 @@ int Run(ProgramState& state, std::string_view commandTail) {
 
 int RunProgram(Device& device, std::string_view commandTail, const std::string& dataPath) {
   ProgramState state(device, dataPath);
-  try {
-    return Run(state, commandTail);
-  } catch (const QuitRequest&) {
-    // The window was closed (or the script ran out): an ordinary end.
-    return 0;
-  }
+  return Run(state, commandTail);
+}
+
+int RunProgram(ProgramState& state, std::string_view commandTail) {
+  return Run(state, commandTail);
 }
 
 }  // namespace drill

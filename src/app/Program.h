@@ -12,4 +12,8 @@ namespace drill {
 // name) and the data folder prefix; returns the exit status.
 int RunProgram(Device& device, std::string_view commandTail, const std::string& dataPath);
 
+struct ProgramState;
+// The same on a state made by the caller (a test that makes writes fail, say).
+int RunProgram(ProgramState& state, std::string_view commandTail);
+
 }  // namespace drill

@@ -1,18 +1,16 @@
 // The state of one run of the trainer: every table the screens share lives here,
-// created at start-up and kept until the program ends.
+// created at start-up and kept until the program ends. Nothing of a run lives
+// outside it, so a test can run many programs in one process.
 #pragma once
 
 #include <array>
 #include <string>
 #include <utility>
 
-#include "data/Catalogue.h"
-#include "data/LearningList.h"
-#include "data/ProgressFiles.h"
-#include "data/QuestionBank.h"
-#include "data/SafeFile.h"
-#include "platform/Device.h"
 #include "base/Cp437.h"
+#include "data/LearningData.h"
+#include "platform/Device.h"
+#include "ui/ScreenEvents.h"
 #include "ui/ScreenServices.h"
 #include "ui/Ui.h"
 
@@ -54,44 +52,35 @@ inline PraiseTable MakePraiseTable() {
 
 struct ProgramState {
   // Fills the constant tables; the data path is known before any file is opened.
-  explicit ProgramState(Device& device, std::string dataPath = "") : screen(device) {
-    bank.DataPath = std::move(dataPath);
+  explicit ProgramState(Device& device, std::string dataPath = "")
+      : screen(device), data(std::move(dataPath), &events) {
     PraiseTable praise = MakePraiseTable();
     PraiseTexts = std::move(praise.texts);
     PraiseColours = praise.colours;
   }
+  ProgramState(const ProgramState&) = delete;
+  ProgramState& operator=(const ProgramState&) = delete;
 
   ScreenServices screen;
-  // The bank also holds DataPath, the prefix of every data file name.
-  QuestionBank bank;
+  // The button table, the input state and the colour settings (ShadowColour,
+  // LightColour, AccentColour) of the panel and quiz drawings.
+  Ui ui{screen};
+  // What the learning data must show, shown with the panels.
+  ScreenEvents events{ui};
+  LearningData data;
 
   // The clock reading (ElapsedSeconds, which does not wrap at midnight) at the
   // start of a normal run; RunSeconds measures from it.
   double StartTime = 0;
 
-  // The button table, the input state and the colour settings (ShadowColour,
-  // LightColour, AccentColour) of the panel and quiz drawings.
-  Ui ui{screen};
-
   // Entries 1 … 10 (0 unused); the texts are code page 437.
   std::array<std::string, kPraiseCount + 1> PraiseTexts;
   std::array<int, kPraiseCount + 1> PraiseColours{};
 
-  // The learning data: the list the quiz works through, the counts of stat.dat,
-  // the catalogue being worked on and what was chosen from it. The types are
-  // named in full, as the members bear the names of their types.
-  drill::LearningList LearningList{};
-  drill::AnswerStats AnswerStats{};
-  drill::CatalogueTable CatalogueTable{};
-  // The bytes of the table's file beyond its 301 entries, written back behind them.
-  std::string CatalogueOverflow;
-  std::string SelectedKeys;  // the chosen Keys, each followed by "/"
-  LessonPositions SelectedPositions{};
-  // The state file and list length of the quiz mode chosen last.
-  std::string StateFileName;
-  int SelectedCount = 0;
-  // Every data file is written through this; tests make writes fail here.
-  FileSystem files;
+  // Set by a screen while it holds what the end of the run must save first:
+  // the quiz, whose counts its Quit would write.
+  bool progressUnsaved = false;
+  bool runEnded = false;
 };
 
 // The run's working time so far, for the time log and the statistics. The clock

@@ -1,7 +1,8 @@
 #include "app/Startup.h"
 
-#include "data/SaveReport.h"
 #include "base/Cp437.h"
+#include "data/SaveReport.h"
+#include "platform/QuitSignals.h"
 
 namespace drill {
 namespace {
@@ -33,9 +34,9 @@ CommandSwitch ParseCommandTail(std::string_view tail) {
 }
 
 bool CountBank(ProgramState& state) {
-  const BankSize size = CountQuestions(state.bank);
+  const BankSize size = CountQuestions(state.data.bank);
   if (size.records - 1 > QuestionBank::kMaxQuestions) {
-    ErrorWithPath(state, "Die Fragendatei ", BankPath(state.bank),
+    ErrorWithPath(state, "Die Fragendatei ", BankPath(state.data.bank),
                   " enthält " + std::to_string(size.records - 1) +
                       " Fragen; verwendet werden nur die ersten " +
                       std::to_string(QuestionBank::kMaxQuestions) + ".");
@@ -44,7 +45,8 @@ bool CountBank(ProgramState& state) {
 }
 
 int ReportUnreadableBank(ProgramState& state) {
-  ErrorWithPath(state, "Die Fragendatei ", BankPath(state.bank), " fehlt oder ist nicht lesbar.");
+  ErrorWithPath(state, "Die Fragendatei ", BankPath(state.data.bank),
+                " fehlt oder ist nicht lesbar.");
   return 1;
 }
 
@@ -65,8 +67,9 @@ void WriteAboutText(ScreenServices& screen) {
 
 int MakeIndex(ProgramState& state) {
   state.screen.Beep();
-  if (!WriteIndex(state.bank, state.files)) {
-    ErrorWithPath(state, "Der Index ", IndexPath(state.bank), " konnte nicht geschrieben werden.");
+  if (!WriteIndex(state.data.bank, state.data.files)) {
+    ErrorWithPath(state, "Der Index ", IndexPath(state.data.bank),
+                  " konnte nicht geschrieben werden.");
     return 1;
   }
   state.screen.TextMode();

@@ -6,6 +6,7 @@
 
 #include "app/DataFolder.h"
 #include "app/Program.h"
+#include "platform/QuitSignals.h"
 #include "platform/SdlDevice.h"
 
 namespace {
@@ -23,6 +24,8 @@ std::string CommandTail(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // From the first moment on, a quit signal ends the run as closing the window does.
+  drill::CatchQuitSignals();
   drill::SdlDevice device;
   // For benchmarks: report when the first frame is on screen.
   if (std::getenv("DRILL_REPORT_FIRST_FRAME") != nullptr) device.ReportFirstFrame();

@@ -5,7 +5,7 @@
 #include <memory>
 #include <system_error>
 
-#include "app/ProgramState.h"
+#include "data/LearningData.h"
 #include "data/ProgressFiles.h"
 #include "data/SaveReport.h"
 
@@ -144,60 +144,59 @@ std::vector<float> ReadRunTimes(const std::string& path) {
   return times;
 }
 
-CatalogueLoad LoadCatalogue(ProgramState& state, std::string_view fileName) {
-  const std::string path = state.bank.DataPath + std::string(fileName);
-  CatalogueLoad load = ReadCatalogueFile(path, state.CatalogueTable);
+CatalogueLoad LoadCatalogue(LearningData& data, std::string_view fileName) {
+  const std::string path = data.PathOf(fileName);
+  CatalogueLoad load = ReadCatalogueFile(path, data.CatalogueTable);
   if (load.tooLong) {
-    state.screen.GetDevice().ErrorLine(
-        "Die Datei " + FullPath(path) + " hat mehr als " + std::to_string(kCatalogueEntries) +
-        " Einträge; verwendet werden nur die ersten " + std::to_string(kCatalogueEntries) +
-        ", die übrigen bleiben unverändert.");
+    data.Events().Notice("Die Datei " + FullPath(path) + " hat mehr als " +
+                         std::to_string(kCatalogueEntries) +
+                         " Einträge; verwendet werden nur die ersten " +
+                         std::to_string(kCatalogueEntries) + ", die übrigen bleiben unverändert.");
   }
-  state.CatalogueOverflow = load.overflow;
+  data.CatalogueOverflow = load.overflow;
   return load;
 }
 
-bool SaveSelection(ProgramState& state, std::string_view fileName) {
-  const int count = UsedEntries(state.CatalogueTable);
-  state.SelectedKeys = ChosenKeys(state.CatalogueTable, count);
-  const std::string path = state.bank.DataPath + std::string(fileName);
+bool SaveSelection(LearningData& data, std::string_view fileName) {
+  const int count = UsedEntries(data.CatalogueTable);
+  data.SelectedKeys = ChosenKeys(data.CatalogueTable, count);
+  const std::string path = data.PathOf(fileName);
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return false;
-  return SaveDataFile(state, path,
-                      CatalogueBytes(state.CatalogueTable, count, state.CatalogueOverflow));
+  return SaveDataFile(data, path,
+                      CatalogueBytes(data.CatalogueTable, count, data.CatalogueOverflow));
 }
 
-void MarkLessonTopics(ProgramState& state) {
-  const CatalogueLoad topics = LoadCatalogue(state, kTopicCatalogue);
+void MarkLessonTopics(LearningData& data) {
+  const CatalogueLoad topics = LoadCatalogue(data, kTopicCatalogue);
   // The program only rewrites catalogues that exist.
   if (!topics.found) return;
   const auto lesson = std::make_unique<CatalogueTable>();
-  for (const std::string& position : state.SelectedPositions) {
+  for (const std::string& position : data.SelectedPositions) {
     if (position.empty()) break;
     // A missing or short lesson file adds the topics it names, no others.
-    const CatalogueLoad read =
-        ReadCatalogueFile(state.bank.DataPath + LessonFileName(position), *lesson);
+    const CatalogueLoad read = ReadCatalogueFile(data.PathOf(LessonFileName(position)), *lesson);
     for (int h = 0; h < std::min(read.count, topics.count); ++h) {
-      if ((*lesson)[h].Chosen()) state.CatalogueTable[h].Mark = "+";
+      if ((*lesson)[h].Chosen()) data.CatalogueTable[h].Mark = "+";
     }
   }
-  SaveDataFile(state, state.bank.DataPath + kTopicCatalogue,
-               CatalogueBytes(state.CatalogueTable, topics.count, state.CatalogueOverflow));
+  SaveDataFile(data, data.PathOf(kTopicCatalogue),
+               CatalogueBytes(data.CatalogueTable, topics.count, data.CatalogueOverflow));
 }
 
-void MarkChosenLessons(ProgramState& state) {
-  const CatalogueLoad lessons = LoadCatalogue(state, kLessonCatalogue);
+void MarkChosenLessons(LearningData& data) {
+  const CatalogueLoad lessons = LoadCatalogue(data, kLessonCatalogue);
   if (!lessons.found) return;
   for (int i = 0; i < lessons.count; ++i) {
-    CatalogueEntry& entry = state.CatalogueTable[i];
+    CatalogueEntry& entry = data.CatalogueTable[i];
     if (entry.Chosen() && !entry.Name.ends_with('*')) entry.Name += " *";
   }
-  SaveDataFile(state, state.bank.DataPath + kLessonCatalogue,
-               CatalogueBytes(state.CatalogueTable, lessons.count, state.CatalogueOverflow));
+  SaveDataFile(data, data.PathOf(kLessonCatalogue),
+               CatalogueBytes(data.CatalogueTable, lessons.count, data.CatalogueOverflow));
 }
 
-bool AppendRunTime(ProgramState& state, float seconds) {
-  return AppendDataLine(state, state.bank.DataPath + kTimeLogFile, RunTimeLine(seconds));
+bool AppendRunTime(LearningData& data, float seconds) {
+  return AppendDataLine(data, data.PathOf(kTimeLogFile), RunTimeLine(seconds));
 }
 
 }  // namespace drill

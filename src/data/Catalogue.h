@@ -13,7 +13,7 @@
 
 namespace drill {
 
-struct ProgramState;
+struct LearningData;
 
 struct CatalogueEntry {
   std::string Name;  // at most 50 characters; empty marks the end of the used entries
@@ -86,7 +86,7 @@ CatalogueLoad ReadCatalogueFile(const std::string& path, CatalogueTable& table);
 std::string CatalogueBytes(const CatalogueTable& table, int count, std::string_view overflow = {});
 // Writes the file anew with those bytes.
 WriteResult WriteCatalogueFile(const std::string& path, const CatalogueTable& table, int count,
-                          std::string_view overflow = {}, const FileSystem& files = {});
+                               std::string_view overflow = {}, const FileSystem& files = {});
 
 // The number of leading entries with a non-empty Name.
 int UsedEntries(const CatalogueTable& table);
@@ -107,20 +107,20 @@ std::vector<float> ReadRunTimes(const std::string& path);
 // CatalogueOverflow, and says on stderr when the file holds more than 301
 // entries. Every load of the CatalogueTable goes through here, so that the
 // overflow always belongs to the entries in the table. Returns the entries read.
-CatalogueLoad LoadCatalogue(ProgramState& state, std::string_view fileName);
+CatalogueLoad LoadCatalogue(LearningData& data, std::string_view fileName);
 
 // Writes the catalogue `fileName` back from the CatalogueTable (and
 // CatalogueOverflow), stopping before the first entry whose Name is empty, and
 // makes SelectedKeys the keys of the chosen entries written. A catalogue whose
 // file is missing is not created.
-bool SaveSelection(ProgramState& state, std::string_view fileName);
+bool SaveSelection(LearningData& data, std::string_view fileName);
 // After a lesson choice: every topic of themen.dat that the lesson file of a
 // chosen lesson (SelectedPositions) marks "+" becomes chosen. Marks are only added.
-void MarkLessonTopics(ProgramState& state);
+void MarkLessonTopics(LearningData& data);
 // At the end of a run: " *" is appended to the Name of every chosen lesson that
 // does not end in "*" yet.
-void MarkChosenLessons(ProgramState& state);
+void MarkChosenLessons(LearningData& data);
 // Appends the run's working time to timer.log, creating it when missing.
-bool AppendRunTime(ProgramState& state, float seconds);
+bool AppendRunTime(LearningData& data, float seconds);
 
 }  // namespace drill

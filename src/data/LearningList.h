@@ -10,19 +10,17 @@
 #include <vector>
 
 #include "data/Catalogue.h"
+#include "data/DataEvents.h"
 #include "data/ProgressFiles.h"
 
 namespace drill {
 
-struct ProgramState;
+struct LearningData;
 
 // SelectedPositions: the positions (0 … 40) of the chosen lessons as digits,
 // in ascending order; the places after them are empty.
 inline constexpr int kPositionPlaces = kLastLessonWithFile + 1;
 using LessonPositions = std::array<std::string, kPositionPlaces>;
-
-// The list picker shows single lines moving along, the repetition a growing bar.
-enum class ProgressStyle { kLines, kBar };
 
 // The test of a question against SelectedKeys: a question is selected when the
 // first k characters of its index code (k = 1 … 10; the whole code when it is
@@ -47,14 +45,14 @@ std::string KeyCandidate(std::string_view indexCode, int k);
 // read as one field. When index.dat is missing or has fewer lines than there are
 // questions, the codes are taken from frage.asc instead and index.dat is written
 // anew from them (a failure to write is only noted on stderr).
-std::vector<std::string> IndexCodes(ProgramState& state);
+std::vector<std::string> IndexCodes(LearningData& data);
 
-// Rebuilds the LearningList from SelectedKeys, with a progress box; with
+// Rebuilds the LearningList from SelectedKeys, telling its progress; with
 // `fillPositions`, SelectedPositions becomes the chosen positions 0 … 40 of the
-// CatalogueTable. An empty result shows "Keine Fragen ausgewählt!" for 2 seconds.
-void RebuildLearningList(ProgramState& state, ProgressStyle style, bool fillPositions);
+// CatalogueTable. An empty result is told as NothingSelected.
+void RebuildLearningList(LearningData& data, ProgressStyle style, bool fillPositions);
 
 // "Wiederholen": the list from the marks of themen.dat, always built afresh.
-void RepeatTopics(ProgramState& state);
+void RepeatTopics(LearningData& data);
 
 }  // namespace drill

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/ProgramState.h"
-#include "data/SaveReport.h"
 #include "base/NumberText.h"
+#include "data/LearningData.h"
+#include "data/SaveReport.h"
 
 namespace drill {
 namespace {
@@ -220,28 +220,27 @@ void CountWrongAnswer(QuestionState& row) {
   row.WrongCount = AddToCount(row.WrongCount);
 }
 
-ReadStatus LoadStateFile(ProgramState& state, std::string_view fileName) {
-  return ReadStateFile(state.bank.DataPath + std::string(fileName), state.LearningList,
-                       state.bank.QuestionCount);
+ReadStatus LoadStateFile(LearningData& data, std::string_view fileName) {
+  return ReadStateFile(data.PathOf(fileName), data.LearningList, data.bank.QuestionCount);
 }
 
-ReadStatus LoadAnswerStats(ProgramState& state) {
-  return ReadAnswerStats(state.bank.DataPath + kStatFileName, state.AnswerStats);
+ReadStatus LoadAnswerStats(LearningData& data) {
+  return ReadAnswerStats(data.PathOf(kStatFileName), data.AnswerStats);
 }
 
-bool SaveProgress(ProgramState& state) {
-  const bool listSaved = SaveDataFile(state, state.bank.DataPath + state.StateFileName,
-                                      StateFileBytes(state.LearningList));
-  LoadAnswerStats(state);
-  for (const QuestionState& row : state.LearningList) {
+bool SaveProgress(LearningData& data) {
+  const bool listSaved =
+      SaveDataFile(data, data.PathOf(data.StateFileName), StateFileBytes(data.LearningList));
+  LoadAnswerStats(data);
+  for (const QuestionState& row : data.LearningList) {
     if (row.QuestionNumber <= 0 || row.QuestionNumber > kMaxListLength) continue;
     // The counts replace what stat.dat held for the question; they are not added.
-    AnswerCounts& counts = state.AnswerStats[row.QuestionNumber];
+    AnswerCounts& counts = data.AnswerStats[row.QuestionNumber];
     counts.Right = CountOf(row.RightCount);
     counts.Wrong = row.WrongCount;
   }
   const bool statsSaved =
-      SaveDataFile(state, state.bank.DataPath + kStatFileName, AnswerStatsBytes(state.AnswerStats));
+      SaveDataFile(data, data.PathOf(kStatFileName), AnswerStatsBytes(data.AnswerStats));
   return listSaved && statsSaved;
 }
 

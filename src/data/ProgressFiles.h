@@ -15,7 +15,7 @@
 
 namespace drill {
 
-struct ProgramState;
+struct LearningData;
 
 // List positions and question numbers 0 … 1200; 0 is reserved and holds zeros.
 inline constexpr int kTableRows = 1201;
@@ -102,12 +102,12 @@ void CountWrongAnswer(QuestionState& row);
 
 // Fills all 1201 rows of the LearningList from the state file `fileName`; the
 // list ends before the first question number the bank does not have.
-ReadStatus LoadStateFile(ProgramState& state, std::string_view fileName);
+ReadStatus LoadStateFile(LearningData& data, std::string_view fileName);
 // Fills all 1201 rows of AnswerStats from stat.dat.
-ReadStatus LoadAnswerStats(ProgramState& state);
+ReadStatus LoadAnswerStats(LearningData& data);
 // Leaving the quiz: the LearningList goes to the state file StateFileName, and
 // its counts replace those of its questions in stat.dat. Each write that fails
 // is reported and leaves its old file; true when both worked.
-bool SaveProgress(ProgramState& state);
+bool SaveProgress(LearningData& data);
 
 }  // namespace drill

@@ -1,5 +1,6 @@
-// Failed writes of data files, told to the user: the program's writers go
-// through here, tools call SafeFile.h directly and report on their own.
+// The program's own writes of data files: through the run's FileSystem, and a
+// failure told through the data's events (the program shows a panel, a tool
+// keeps the line). Tools may call SafeFile.h directly and report on their own.
 #pragma once
 
 #include <string>
@@ -9,9 +10,7 @@
 
 namespace drill {
 
-struct ProgramState;
-class ScreenServices;
-struct Ui;
+struct LearningData;
 
 // The path as messages show it: absolute and without "./" or "../" steps.
 std::string FullPath(const std::string& path);
@@ -19,15 +18,8 @@ std::string FullPath(const std::string& path);
 // The stderr line for a failed write, naming the full path (UTF-8).
 std::string FailedWriteLine(const std::string& path, const WriteResult& result);
 
-// Tells of a failed write: the stderr line and, when a screen is open (`ui`
-// given), a raised panel "Fehler beim Speichern von <name>!" that stands for 2
-// seconds or until a key or a click. The panel covers what was drawn before;
-// every caller draws its screen anew afterwards. Returns whether the write worked.
-bool ReportWrite(ScreenServices& screen, Ui* ui, const std::string& path,
-                 const WriteResult& result);
-
-// The program's own writes, through the run's FileSystem and reported with the panel.
-bool SaveDataFile(ProgramState& state, const std::string& path, std::string_view bytes);
-bool AppendDataLine(ProgramState& state, const std::string& path, std::string_view line);
+// Each returns whether the write worked; a failure leaves the old file.
+bool SaveDataFile(LearningData& data, const std::string& path, std::string_view bytes);
+bool AppendDataLine(LearningData& data, const std::string& path, std::string_view line);
 
 }  // namespace drill

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ struct LocalTime {
   int day = 1, month = 1, year = 2000;
 };
 
+// A wait without a deadline: it ends only with an input or window event.
+inline constexpr double kForever = std::numeric_limits<double>::infinity();
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -42,7 +46,8 @@ class Device {
   virtual double Monotonic() = 0;
   virtual LocalTime Now() = 0;
 
-  // Idles until an input event arrives or the time-out passes. Never spins.
+  // Sleeps until an input or window event arrives or the time-out (which may be
+  // kForever) passes. Never spins, and never wakes on a fixed slice.
   virtual void WaitEvent(double timeoutSeconds) = 0;
 
   // Lets time pass without taking input; events that arrive meanwhile wait in

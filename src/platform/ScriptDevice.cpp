@@ -14,6 +14,9 @@ namespace {
 // without waits.
 constexpr double kEventStep = 0.001;
 
+// Longer waits are refused: the virtual clock keeps its dates within reach.
+constexpr double kLongestWait = 365.0 * 86400.0;
+
 std::string Extended(int scanCode) {
   return std::string(1, '\0') + static_cast<char>(scanCode);
 }
@@ -193,7 +196,8 @@ void ScriptDevice::WaitEvent(double timeoutSeconds) {
   }
   // Keys still in the buffer are read before the run ends.
   if (keys_.empty()) quit_ = true;
-  Advance(timeoutSeconds);
+  // A wait for a deadline lets the clock run to it; one without lets no time pass.
+  if (timeoutSeconds < kForever) Advance(timeoutSeconds);
 }
 
 namespace {
@@ -249,6 +253,8 @@ bool ParseLine(ScriptDevice& device, const std::string& line, const ScriptAction
   } else if (verb == "wait") {
     if (!(words >> seconds) || seconds < 0)
       fault = "wait needs a number of seconds";
+    else if (seconds > kLongestWait)
+      fault = "a wait is at most a year (31536000 seconds)";
     else
       device.Wait(seconds);
   } else if (verb == "shot") {

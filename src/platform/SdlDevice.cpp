@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string_view>
 
+#include "platform/QuitSignals.h"
 #include "platform/WindowInput.h"
 
 namespace drill {
@@ -149,6 +153,7 @@ bool SdlDevice::OpenWindow() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   videoStarted_ = true;
+  StartSignalWatch();
   if (WithoutScreen(SDL_GetCurrentVideoDriver())) {
     SDL_SetError("kein Bildschirm gefunden (ist DISPLAY gesetzt?)");
     return false;
@@ -173,7 +178,30 @@ bool SdlDevice::OpenWindow() {
   return true;
 }
 
+void SdlDevice::StartSignalWatch() {
+  const int fd = QuitSignalDescriptor();
+  if (fd < 0 || signalWatch_.joinable()) return;
+  // The window system's wait does not end for a signal that its own handlers
+  // did not catch; this thread turns the signal into the window's quit event.
+  signalWatch_ = std::thread([fd] {
+    char byte = 0;
+    while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+    if (!QuitSignalled()) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+}
+
+void SdlDevice::StopSignalWatch() {
+  if (!signalWatch_.joinable()) return;
+  WakeQuitSignalWaiter();
+  signalWatch_.join();
+}
+
 void SdlDevice::CloseWindow() {
+  StopSignalWatch();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Device.h"
@@ -59,11 +60,14 @@ class SdlDevice : public Device {
   void HandleKeyDown(const SDL_Keysym& key, bool repeat);
   void PushKey(std::string key);
   void ToggleFullscreen();
+  void StartSignalWatch();
+  void StopSignalWatch();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool videoStarted_ = false;
+  std::thread signalWatch_;
   bool failed_ = false;
   bool quit_ = false;
   bool pointerVisible_ = false;  // the program starts with the pointer hidden

@@ -13,6 +13,9 @@ bool MatchesAnyHotkey(const Ui& ui, std::string_view key, int* entry = nullptr) 
   return false;
 }
 
+// A pause ends once more than its time has passed: it wakes this much after.
+constexpr double kPauseOvershoot = 0.001;
+
 int MouseButtonsNow(Ui& ui) {
   return ui.screen.ReadMouse().buttons;
 }
@@ -44,7 +47,8 @@ void WaitForInput(Ui& ui) {
   InputState& in = ui.input;
   ShowPointer(ui);
   in.ArrowUp = in.ArrowDown = 0;
-  for (;;) {
+  // While the run is shutting down nothing more comes: the wait ends empty.
+  while (!ui.screen.ShuttingDown()) {
     ShowPointer(ui);
     // The mouse is read before the keyboard, so a key waiting beside a click wins.
     ReadMouseState(ui);
@@ -71,7 +75,10 @@ void WaitForInput(Ui& ui) {
       HidePointer(ui);
       return;
     }
+    ui.screen.WaitForEvent();
   }
+  in.LastKey.clear();
+  HidePointer(ui);
 }
 
 int ButtonUnderPointer(const Ui& ui) {
@@ -97,28 +104,32 @@ void WaitMouseRelease(Ui& ui) {
   for (;;) {
     ReadMouseState(ui);
     if (ui.input.MouseButtons == 0) break;
-    ui.screen.Idle();
+    ui.screen.WaitForEvent();
   }
-  ui.screen.GetDevice().Sleep(kReleasePause);
+  ui.screen.Pause(kReleasePause);
 }
 
 void PauseForInput(Ui& ui, double seconds) {
   InputState& in = ui.input;
+  ScreenServices& screen = ui.screen;
   // Keys typed ahead are thrown away, and a held left button must be let go.
-  int buttons = 0;
-  do {
-    buttons = MouseButtonsNow(ui);
-    in.LastKey = ui.screen.PollKey();
-  } while (!(in.LastKey.empty() && buttons != 1));
-  in.MouseButtons = buttons;
-  // Measured on a clock without the midnight wrap, so a pause at 23:59:59 ends too.
-  const double start = ui.screen.ElapsedSeconds();
   for (;;) {
-    if (ui.screen.ElapsedSeconds() - start > seconds) return;
     in.MouseButtons = MouseButtonsNow(ui);
-    in.LastKey = ui.screen.PollKey();
+    in.LastKey = screen.PollKey();
+    if (!in.LastKey.empty()) continue;
+    if (in.MouseButtons != 1) break;
+    screen.WaitForEvent();
+  }
+  // Measured on a clock without the midnight wrap, so a pause at 23:59:59 ends too.
+  const double start = screen.ElapsedSeconds();
+  while (!screen.ShuttingDown()) {
+    if (screen.ElapsedSeconds() - start > seconds) return;
+    in.MouseButtons = MouseButtonsNow(ui);
+    in.LastKey = screen.PollKey();
     if (!in.LastKey.empty()) return;
     if (in.MouseButtons == 1) return;
+    // Wakes just past the end, as the pause lasts longer than `seconds`.
+    screen.WaitForEvent(start + seconds + kPauseOvershoot);
   }
 }
 

@@ -53,7 +53,7 @@ void OkGlyph(Ui& ui, const Panel& p) {
 
 void EnterButton(Ui& ui, const Panel& p, std::string_view hotkey) {
   ButtonTable& table = ui.buttons;
-  const int n = RoundCoordinate(table.NextButton);
+  const int n = table.NextButton;
   if (n >= 0 && n < ButtonTable::kEntries) {
     // The hit rectangle is 4 pixels wider than the face on every side.
     table.entries[n] = {p.c1 * 8 - 8, p.r1 * 16 - 8, p.c2 * 8 + 8, p.r2 * 16 + 8,

@@ -1,13 +1,20 @@
 #include "ui/ScreenServices.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/Cp437.h"
+#include "base/NumberText.h"
+#include "platform/QuitSignals.h"
 #include "ui/Draw.h"
 #include "ui/Font.h"
-#include "base/NumberText.h"
 
 namespace drill {
+namespace {
+
+constexpr double kShortestWait = 0.001;
+
+}  // namespace
 
 ScreenServices::ScreenServices(Device& device) : device_(device) {}
 
@@ -107,21 +114,21 @@ void ScreenServices::PSet(double x, double y, int colour) {
 }
 
 void ScreenServices::CheckQuit() {
-  if (device_.QuitRequested()) throw QuitRequest{};
+  if (shuttingDown_ || !(device_.QuitRequested() || QuitSignalled())) return;
+  shuttingDown_ = true;
+  throw QuitRequest{};
 }
 
 std::string ScreenServices::PollKey() {
   CheckQuit();
-  std::string key = device_.PollKey();
-  if (key.empty()) {
-    Idle();
-  }
-  return key;
+  return shuttingDown_ ? std::string() : device_.PollKey();
 }
 
 MouseState ScreenServices::ReadMouse() {
   CheckQuit();
-  return device_.ReadMouse();
+  MouseState mouse = device_.ReadMouse();
+  if (shuttingDown_) mouse.buttons = 0;
+  return mouse;
 }
 
 void ScreenServices::ShowPointer() {
@@ -132,23 +139,35 @@ void ScreenServices::HidePointer() {
   if (hideLevel_++ == 0) device_.SetPointerVisible(false);
 }
 
-void ScreenServices::Idle(double seconds) {
-  double wait = seconds;
+void ScreenServices::WaitForEvent(double wakeAt) {
+  CheckQuit();
+  if (shuttingDown_) return;
+  const double now = device_.Monotonic();
+  // Every wait lets some time pass, so that a loop waiting for a moment that
+  // has just come cannot spin on a clock that has not moved.
+  double timeout = std::max(wakeAt - now, kShortestWait);
   // A drawing that is not shown yet is shown as soon as the frame rate allows.
   if (frame_.Version() != presentedVersion_) {
-    const double untilFrame = lastPresent_ + kFrameInterval - device_.Monotonic();
-    if (lastPresent_ < 0 || untilFrame <= 0.001) {
+    const double untilFrame = lastPresent_ + kFrameInterval - now;
+    if (lastPresent_ < 0 || untilFrame <= kShortestWait) {
       Refresh(true);
-    } else if (untilFrame < wait) {
-      wait = untilFrame;
+    } else {
+      timeout = std::min(timeout, untilFrame);
     }
   }
-  device_.WaitEvent(wait);
+  device_.WaitEvent(timeout);
   Refresh();
   CheckQuit();
 }
 
+void ScreenServices::Pause(double seconds) {
+  if (shuttingDown_) return;
+  Refresh(true);
+  device_.Sleep(seconds);
+}
+
 void ScreenServices::Refresh(bool force) {
+  if (shuttingDown_) return;
   if (frame_.Version() == presentedVersion_ && !force) return;
   const double now = device_.Monotonic();
   if (!force && lastPresent_ >= 0 && now - lastPresent_ < kFrameInterval) return;

@@ -8,21 +8,21 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Device.h"
 #include "base/Framebuffer.h"
+#include "platform/Device.h"
 
 namespace drill {
 
-// Thrown out of any wait when the user closes the window or a script runs out;
-// the program entry catches it and ends the run cleanly.
+// Thrown out of the first wait after the user closed the window, a quit signal
+// came or a script ran out. From then on the run is shutting down: every wait
+// returns at once and throws no more, so that whatever the end of the run does
+// (saving, logging) runs to its end. The program entry catches it once.
 struct QuitRequest {};
 
 class ScreenServices {
  public:
   static constexpr int kRows = 30;
   static constexpr int kColumns = 80;
-  // A waiting poll idles this long at most before it returns empty.
-  static constexpr double kIdleSlice = 0.02;
   static constexpr double kFrameInterval = 1.0 / 60.0;
 
   explicit ScreenServices(Device& device);
@@ -68,17 +68,22 @@ class ScreenServices {
   void PSet(double x, double y, int colour = -1);
 
   // --- keyboard and mouse ---
-  // Returns a waiting key at once. With none, it presents the finished drawing and
-  // idles for one slice (or until an event) before returning "", so that a
-  // polling loop never spins. Throws QuitRequest once the user asked to quit.
+  // The next key of the keyboard buffer, or "" at once when there is none.
   std::string PollKey();
+  // The pointer and buttons; while shutting down no button is down.
   MouseState ReadMouse();
+  // Presents the finished drawing and sleeps until an input or window event, or
+  // until `wakeAt` on the ElapsedSeconds clock: a polling loop calls it when
+  // nothing happened, so a screen that waits costs nothing. Throws QuitRequest
+  // at the first wait after a quit request; returns at once from then on.
+  void WaitForEvent(double wakeAt = kForever);
+  // Lets time pass without taking input (presents first).
+  void Pause(double seconds);
+  bool ShuttingDown() const { return shuttingDown_; }
   // Pointer nesting: each hide needs one show; a show while shown does nothing.
   void ShowPointer();
   void HidePointer();
   bool PointerVisible() const { return hideLevel_ == 0; }
-  // Idles without reading a key (presents first).
-  void Idle(double seconds = kIdleSlice);
 
   // --- clock and random ---
   double SecondsSinceMidnight();  // the time of day: wraps at midnight
@@ -94,7 +99,8 @@ class ScreenServices {
   void ConsoleLine(std::string_view cp437);
   void ErrorLine(std::string_view cp437);
 
-  // Presents the frame when it changed and at most at the display's rate.
+  // Presents the frame when it changed and at most at the display's rate; not at
+  // all while shutting down, when the window is about to go.
   void Refresh(bool force = false);
 
  private:
@@ -107,6 +113,7 @@ class ScreenServices {
   int textColour_ = 15;
   int row_ = 1, column_ = 1;
   int hideLevel_ = 1;  // the pointer starts hidden
+  bool shuttingDown_ = false;
   uint64_t presentedVersion_ = UINT64_MAX;
   double lastPresent_ = -1.0;
   std::mt19937 random_{1};

@@ -22,7 +22,8 @@ void EditText(Ui& ui, int column, int row, int maximumLength, std::string_view a
   const int start = column;
   int cursor = column + static_cast<int>(in.LastKey.size());
   s.PrintAt(row, start, in.LastKey);
-  for (;;) {
+  // While the run is shutting down nothing more comes: the field ends as it is.
+  while (!s.ShuttingDown()) {
     std::string key = s.PollKey();
     s.PrintAt(row, cursor, "|");
     ShowPointer(ui);
@@ -33,7 +34,10 @@ void EditText(Ui& ui, int column, int row, int maximumLength, std::string_view a
       HidePointer(ui);
       if (in.ChosenButton != 0) return;
     }
-    if (key.empty()) continue;
+    if (key.empty()) {
+      s.WaitForEvent();
+      continue;
+    }
     HidePointer(ui);
     if (key == ",") key = ".";
     if (key == "\b") {

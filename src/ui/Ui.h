@@ -18,16 +18,16 @@ struct ButtonEntry {
 struct ButtonTable {
   static constexpr int kEntries = 101;  // 0 … 100; entry 0 never gets a button
   std::array<ButtonEntry, kEntries> entries;
-  double NextButton = 1;
+  int NextButton = 1;
 };
 
 // What the last wait read from the keyboard and the mouse.
 struct InputState {
-  std::string LastKey;  // "", one character, or "\0" + scan code
-  double MouseX = 0, MouseY = 0;
-  double MouseButtons = 0;  // bit 0 left, bit 1 right
-  double ChosenButton = 0;  // 0: none
-  double ArrowUp = 0, ArrowDown = 0;
+  std::string LastKey;         // "", one character, or "\0" + scan code
+  int MouseX = 0, MouseY = 0;  // pixels
+  int MouseButtons = 0;        // bit 0 left, bit 1 right
+  int ChosenButton = 0;        // 0: none
+  int ArrowUp = 0, ArrowDown = 0;
 };
 
 // Palette indices of the panel edges and the hotkey underline, fixed at start-up.

@@ -209,9 +209,9 @@ TEST(StartupTest, TheRunTimeCountsOnOverMidnight) {
   ASSERT_TRUE(ParseScript(device, script, {}, nullptr));
   ProgramState state(device, dir.Prefix());
   StartNormalRun(state);
-  while (!device.Finished()) state.screen.Idle();
+  while (!device.Finished()) state.screen.WaitForEvent();
   EXPECT_EQ(state.screen.TimeText(), "00:10:00");
-  ASSERT_TRUE(AppendRunTime(state, static_cast<float>(RunSeconds(state))));
+  ASSERT_TRUE(AppendRunTime(state.data, static_cast<float>(RunSeconds(state))));
   EXPECT_EQ(test::ReadFileBytes(dir.File("timer.log")), " 1200 \r\n");
 }
 
@@ -226,7 +226,7 @@ TEST(StartupTest, IntroCoversTheWholeScreenInColourEight) {
 TEST(StartupTest, StateStartsWithTheColoursAndPraiseTable) {
   ScriptDevice device;
   ProgramState state(device, "/data/");
-  EXPECT_EQ(state.bank.DataPath, "/data/");
+  EXPECT_EQ(state.data.bank.DataPath, "/data/");
   EXPECT_EQ((std::vector<int>{state.ui.colours.ShadowColour, state.ui.colours.LightColour,
                               state.ui.colours.AccentColour}),
             (std::vector<int>{8, 15, 1}));

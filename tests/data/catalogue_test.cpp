@@ -107,7 +107,7 @@ TEST(CatalogueTest, LoadReadsWholeEntriesToTheEndOfTheFile) {
   for (const Case& c : cases) {
     DataFixture f;
     f.Write("komplex.dat", c.bytes);
-    CatalogueTable& table = f.state.CatalogueTable;
+    CatalogueTable& table = f.state.data.CatalogueTable;
     table[200] = {"alt", "alt", "+"};
     ASSERT_EQ(ReadCatalogueFile(f.Path("komplex.dat"), table).count, static_cast<int>(c.entries.size()))
         << c.name;
@@ -180,21 +180,21 @@ TEST(CatalogueTest, SaveWritesEachFieldUnchangedThenCrLf) {
 TEST(CatalogueTest, TheChoiceIsWrittenBackUpToTheFirstEmptyNameWithItsKeys) {
   DataFixture f;
   f.Write("komplex.dat", "alt");
-  CatalogueTable& table = f.state.CatalogueTable;
+  CatalogueTable& table = f.state.data.CatalogueTable;
   table[0] = {"Eins", "Axxxxxxxxx", "+"};
   table[1] = {"Zwei", "Bxxxxxxxxx/Cxxxxxxxxx", "+"};
   table[2] = {"Drei", "Dxxxxxxxxx", "-"};
   table[3] = {"", "Exxxxxxxxx", "+"};
   table[4] = {"Fünf", "Fxxxxxxxxx", "+"};
-  EXPECT_TRUE(SaveSelection(f.state, "komplex.dat"));
-  EXPECT_EQ(f.state.SelectedKeys, "Axxxxxxxxx/Bxxxxxxxxx/Cxxxxxxxxx/");
+  EXPECT_TRUE(SaveSelection(f.state.data, "komplex.dat"));
+  EXPECT_EQ(f.state.data.SelectedKeys, "Axxxxxxxxx/Bxxxxxxxxx/Cxxxxxxxxx/");
   EXPECT_EQ(f.Read("komplex.dat"), CatalogueFile({{"Eins", "Axxxxxxxxx", "+"},
                                                   {"Zwei", "Bxxxxxxxxx/Cxxxxxxxxx", "+"},
                                                   {"Drei", "Dxxxxxxxxx", "-"}}));
   // No catalogue is created where there was none; the keys still count.
-  EXPECT_FALSE(SaveSelection(f.state, "themen.dat"));
+  EXPECT_FALSE(SaveSelection(f.state.data, "themen.dat"));
   EXPECT_FALSE(f.Read("themen.dat").has_value());
-  EXPECT_EQ(f.state.SelectedKeys, "Axxxxxxxxx/Bxxxxxxxxx/Cxxxxxxxxx/");
+  EXPECT_EQ(f.state.data.SelectedKeys, "Axxxxxxxxx/Bxxxxxxxxx/Cxxxxxxxxx/");
 }
 
 class LessonTopicsTest : public ::testing::Test, public DataFixture {
@@ -222,9 +222,9 @@ class LessonTopicsTest : public ::testing::Test, public DataFixture {
                                       {"x", "x", "-"}}));  // shorter than themen.dat
   }
   void Choose(std::vector<std::string> positions) {
-    state.SelectedPositions = {};
-    std::copy(positions.begin(), positions.end(), state.SelectedPositions.begin());
-    MarkLessonTopics(state);
+    state.data.SelectedPositions = {};
+    std::copy(positions.begin(), positions.end(), state.data.SelectedPositions.begin());
+    MarkLessonTopics(state.data);
   }
   std::string Marks() {
     CatalogueTable table;
@@ -268,14 +268,14 @@ TEST_F(LessonTopicsTest, ChosenLessonsAddTheirTopicsAndTakeNoneAway) {
 TEST_F(LessonTopicsTest, ALessonAtPosition41GivesItsQuestionsButNoTopicMarks) {
   Write("lektion.41", CatalogueFile(std::vector<Entry>(5, {"x", "x", "+"})));
   Write("index.dat", "AB12      \r\nC1        \r\n");
-  state.bank.QuestionCount = 2;
-  for (int p = 0; p <= 41; ++p) state.CatalogueTable[p] = {"L", "Axxxxxxxxx", "-"};
-  state.CatalogueTable[41] = {"L41", "Cxxxxxxxxx", "+"};
-  state.SelectedKeys = ChosenKeys(state.CatalogueTable, 42);
-  RebuildLearningList(state, ProgressStyle::kLines, true);
-  EXPECT_EQ(state.LearningList[1].QuestionNumber, 2);
-  EXPECT_EQ(state.SelectedPositions, LessonPositions{});
-  MarkLessonTopics(state);
+  state.data.bank.QuestionCount = 2;
+  for (int p = 0; p <= 41; ++p) state.data.CatalogueTable[p] = {"L", "Axxxxxxxxx", "-"};
+  state.data.CatalogueTable[41] = {"L41", "Cxxxxxxxxx", "+"};
+  state.data.SelectedKeys = ChosenKeys(state.data.CatalogueTable, 42);
+  RebuildLearningList(state.data, ProgressStyle::kLines, true);
+  EXPECT_EQ(state.data.LearningList[1].QuestionNumber, 2);
+  EXPECT_EQ(state.data.SelectedPositions, LessonPositions{});
+  MarkLessonTopics(state.data);
   EXPECT_EQ(Marks(), "-+---");
 }
 
@@ -293,7 +293,7 @@ TEST(CatalogueTest, ChosenLessonsGetOneStarAtTheEndOfARun) {
                                         {"Kosten", "D", "+ "},
                                         {"", "E", "+"},
                                         {"Hinten*", "F", "+"}}));
-  MarkChosenLessons(f.state);
+  MarkChosenLessons(f.state.data);
   EXPECT_EQ(f.Read("lektion.dat"), CatalogueFile({{Cp437("Buchführung *"), "A", "+"},
                                                   {"Recht *", "B", "+"},
                                                   {"Steuern", "C", "-"},
@@ -301,7 +301,7 @@ TEST(CatalogueTest, ChosenLessonsGetOneStarAtTheEndOfARun) {
                                                   {" *", "E", "+"},
                                                   {"Hinten*", "F", "+"}}));
   std::filesystem::remove(f.dir.File("lektion.dat"));
-  MarkChosenLessons(f.state);
+  MarkChosenLessons(f.state.data);
   EXPECT_FALSE(f.Read("lektion.dat").has_value());
 }
 
@@ -323,7 +323,7 @@ std::vector<Entry> FullTable(const std::string& name, const std::vector<std::str
 TEST(CatalogueTest, TheStepsWorkOnTheFirst301EntriesAndWriteTheRestBackUnchanged) {
   DataFixture f;
   f.Write("lektion.dat", CatalogueFile(FullTable("L", {"+", "-"})) + kBeyondTheTable);
-  MarkChosenLessons(f.state);
+  MarkChosenLessons(f.state.data);
   std::vector<Entry> starred = FullTable("L", {"+", "-"});
   for (Entry& e : starred) e.name += e.mark == "+" ? " *" : "";
   EXPECT_EQ(f.Read("lektion.dat"), CatalogueFile(starred) + kBeyondTheTable);
@@ -335,32 +335,32 @@ TEST(CatalogueTest, TheStepsWorkOnTheFirst301EntriesAndWriteTheRestBackUnchanged
   // A lesson file of 305 entries marks only the 301 topics of the table.
   f.Write("themen.dat", CatalogueFile(FullTable("T", {"-"})) + kBeyondTheTable);
   f.Write("lektion.0", CatalogueFile(FullTable("x", {"-", "+"})) + kBeyondTheTable);
-  f.state.SelectedPositions = {"0"};
-  MarkLessonTopics(f.state);
+  f.state.data.SelectedPositions = {"0"};
+  MarkLessonTopics(f.state.data);
   EXPECT_EQ(f.Read("themen.dat"), CatalogueFile(FullTable("T", {"-", "+"})) + kBeyondTheTable);
 
   // The choice written back from the table keeps the rest only behind all 301:
   // an empty Name ends the file there.
-  LoadCatalogue(f.state, "themen.dat");
-  f.state.CatalogueTable[0].Mark = "+";
-  ASSERT_TRUE(SaveSelection(f.state, "themen.dat"));
+  LoadCatalogue(f.state.data, "themen.dat");
+  f.state.data.CatalogueTable[0].Mark = "+";
+  ASSERT_TRUE(SaveSelection(f.state.data, "themen.dat"));
   std::vector<Entry> topics = FullTable("T", {"-", "+"});
   topics[0].mark = "+";
   EXPECT_EQ(f.Read("themen.dat"), CatalogueFile(topics) + kBeyondTheTable);
-  EXPECT_EQ(f.state.SelectedKeys.find("K302"), std::string::npos);
-  EXPECT_EQ(f.state.SelectedKeys.substr(0, 12), "K0/K1/K3/K5/");
-  f.state.CatalogueTable[3].Name = "";
-  ASSERT_TRUE(SaveSelection(f.state, "themen.dat"));
+  EXPECT_EQ(f.state.data.SelectedKeys.find("K302"), std::string::npos);
+  EXPECT_EQ(f.state.data.SelectedKeys.substr(0, 12), "K0/K1/K3/K5/");
+  f.state.data.CatalogueTable[3].Name = "";
+  ASSERT_TRUE(SaveSelection(f.state.data, "themen.dat"));
   EXPECT_EQ(f.Read("themen.dat"), CatalogueFile({topics[0], topics[1], topics[2]}));
   EXPECT_EQ(f.device.Errors().size(), 3u);  // once for each load of an overlong catalogue
 }
 
 TEST(CatalogueTest, RunTimesAreAppendedOneLineEach) {
   DataFixture f;
-  ASSERT_TRUE(AppendRunTime(f.state, 3600));  // the first end of a run creates the log
+  ASSERT_TRUE(AppendRunTime(f.state.data, 3600));  // the first end of a run creates the log
   EXPECT_EQ(f.Read("timer.log"), " 3600 \r\n");
-  ASSERT_TRUE(AppendRunTime(f.state, -5.5f));  // a negative time keeps its sign
-  ASSERT_TRUE(AppendRunTime(f.state, 1234.567f));
+  ASSERT_TRUE(AppendRunTime(f.state.data, -5.5f));  // a negative time keeps its sign
+  ASSERT_TRUE(AppendRunTime(f.state.data, 1234.567f));
   EXPECT_EQ(f.Read("timer.log"), " 3600 \r\n-5.5 \r\n 1234.567 \r\n");
   EXPECT_EQ(ReadRunTimes(f.Path("timer.log")), (std::vector<float>{3600, -5.5f, 1234.567f}));
   f.Write("timer.log", " 10 \r\nkaputt\r\n\r\n .5 ");
@@ -375,13 +375,13 @@ TEST(CatalogueTest, FailedWritesOfTheLessonStepsAndTheLogAreReported) {
   const std::string lessons = CatalogueFile({{"Eins", "A", "+"}});
   f.Write("lektion.dat", lessons);
   f.Write("timer.log", " 1 \r\n");
-  f.state.files.fault = [](const std::string&, FileStep step) {
+  f.state.data.files.fault = [](const std::string&, FileStep step) {
     return step == FileStep::kOpen ? EACCES : 0;
   };
   f.device.Wait(10);
-  MarkChosenLessons(f.state);
+  MarkChosenLessons(f.state.data);
   EXPECT_EQ(f.Cells(10, 22, 59), "Fehler beim Speichern von lektion.dat!");
-  EXPECT_FALSE(AppendRunTime(f.state, 60));
+  EXPECT_FALSE(AppendRunTime(f.state.data, 60));
   EXPECT_EQ(f.Cells(10, 22, 58), "Fehler beim Speichern von timer.log! ");
   EXPECT_EQ(f.Read("lektion.dat"), lessons);
   EXPECT_EQ(f.Read("timer.log"), " 1 \r\n");

@@ -21,12 +21,12 @@ struct ListFixture : DataFixture {
     std::string bytes;
     for (const std::string& code : codes) bytes += test::FieldText(code, 10) + "\r\n";
     Write("index.dat", bytes);
-    state.bank.QuestionCount = static_cast<int>(codes.size());
+    state.data.bank.QuestionCount = static_cast<int>(codes.size());
   }
   std::vector<int> Questions() const {
     std::vector<int> numbers;
-    for (int p = 1; p <= 1200 && state.LearningList[p].QuestionNumber != 0; ++p) {
-      numbers.push_back(state.LearningList[p].QuestionNumber);
+    for (int p = 1; p <= 1200 && state.data.LearningList[p].QuestionNumber != 0; ++p) {
+      numbers.push_back(state.data.LearningList[p].QuestionNumber);
     }
     return numbers;
   }
@@ -64,13 +64,13 @@ TEST(LearningListTest, TheKeysSelectQuestionsOnceEachInAscendingOrder) {
   for (const Case& c : cases) {
     ListFixture f;
     f.WriteIndexFile(kCodes);
-    f.state.SelectedKeys = c.keys;
+    f.state.data.SelectedKeys = c.keys;
     f.device.Wait(10);  // the message for an empty list stands for 2 seconds
     const double start = f.state.screen.ElapsedSeconds();
-    RebuildLearningList(f.state, ProgressStyle::kLines, false);
+    RebuildLearningList(f.state.data, ProgressStyle::kLines, false);
     const double waited = f.state.screen.ElapsedSeconds() - start;
     EXPECT_EQ(f.Questions(), c.questions) << c.name;
-    EXPECT_EQ(CountSelected(f.state.LearningList), static_cast<int>(c.questions.size())) << c.name;
+    EXPECT_EQ(CountSelected(f.state.data.LearningList), static_cast<int>(c.questions.size())) << c.name;
     if (c.questions.empty()) {
       EXPECT_EQ(f.Cells(10, 22, 50), "Keine Fragen ausgewählt!     ") << c.name;
       EXPECT_GE(waited, 2.0) << c.name;
@@ -86,32 +86,32 @@ TEST(LearningListTest, EveryPositionTakesTheCountsOfItsQuestionFromStatDat) {
   ListFixture f;
   f.WriteIndexFile(kCodes);
   f.Write("stat.dat", NumberLines(TableValues(1201, 2, {{0, {4, 5}}, {2, {3, 1}}, {5, {7, 0}}})));
-  f.state.LearningList[9] = {1, 1, 6};  // an old list is emptied first
-  f.state.SelectedKeys = "ABxxxxxxxx/";
-  RebuildLearningList(f.state, ProgressStyle::kLines, false);
-  EXPECT_EQ(f.state.LearningList[1], (QuestionState{0, 0, 1}));
-  EXPECT_EQ(f.state.LearningList[2], (QuestionState{3, 1, 2}));
-  EXPECT_EQ(f.state.LearningList[3], (QuestionState{7, 0, 5}));
+  f.state.data.LearningList[9] = {1, 1, 6};  // an old list is emptied first
+  f.state.data.SelectedKeys = "ABxxxxxxxx/";
+  RebuildLearningList(f.state.data, ProgressStyle::kLines, false);
+  EXPECT_EQ(f.state.data.LearningList[1], (QuestionState{0, 0, 1}));
+  EXPECT_EQ(f.state.data.LearningList[2], (QuestionState{3, 1, 2}));
+  EXPECT_EQ(f.state.data.LearningList[3], (QuestionState{7, 0, 5}));
   // Positions without a question, 0 among them, take row 0.
-  for (int p : {0, 4, 9, 1200}) EXPECT_EQ(f.state.LearningList[p], (QuestionState{4, 5, 0})) << p;
-  EXPECT_EQ(f.state.AnswerStats[2], (AnswerCounts{3, 1}));
+  for (int p : {0, 4, 9, 1200}) EXPECT_EQ(f.state.data.LearningList[p], (QuestionState{4, 5, 0})) << p;
+  EXPECT_EQ(f.state.data.AnswerStats[2], (AnswerCounts{3, 1}));
 }
 
 TEST(LearningListTest, SelectedPositionsHoldTheChosenPositionsUpTo40) {
   ListFixture f;
   f.WriteIndexFile(kCodes);
-  f.state.SelectedKeys = "ABxxxxxxxx/";
-  for (int p : {0, 3, 40, 41, 300}) f.state.CatalogueTable[p] = {"L", "ABxxxxxxxx", "+"};
-  f.state.CatalogueTable[5] = {"L", "ABxxxxxxxx", "+ "};  // only the exact "+" counts
-  f.state.SelectedPositions[0] = "alt";
-  RebuildLearningList(f.state, ProgressStyle::kBar, false);
-  EXPECT_EQ(f.state.SelectedPositions[0], "alt");
-  RebuildLearningList(f.state, ProgressStyle::kLines, true);
+  f.state.data.SelectedKeys = "ABxxxxxxxx/";
+  for (int p : {0, 3, 40, 41, 300}) f.state.data.CatalogueTable[p] = {"L", "ABxxxxxxxx", "+"};
+  f.state.data.CatalogueTable[5] = {"L", "ABxxxxxxxx", "+ "};  // only the exact "+" counts
+  f.state.data.SelectedPositions[0] = "alt";
+  RebuildLearningList(f.state.data, ProgressStyle::kBar, false);
+  EXPECT_EQ(f.state.data.SelectedPositions[0], "alt");
+  RebuildLearningList(f.state.data, ProgressStyle::kLines, true);
   LessonPositions expected{};
   expected[0] = "0";
   expected[1] = "3";
   expected[2] = "40";
-  EXPECT_EQ(f.state.SelectedPositions, expected);
+  EXPECT_EQ(f.state.data.SelectedPositions, expected);
 }
 
 TEST(LearningListTest, ProgressLinesAndBarFallOnTheirPixels) {
@@ -136,8 +136,8 @@ TEST(LearningListTest, ProgressLinesAndBarFallOnTheirPixels) {
   for (const Case& c : cases) {
     ListFixture f;
     f.WriteIndexFile(std::vector<std::string>(static_cast<size_t>(c.questions), ""));
-    f.state.SelectedKeys = "xxxxxxxxxx/";  // selects every blank code
-    RebuildLearningList(f.state, c.style, false);
+    f.state.data.SelectedKeys = "xxxxxxxxxx/";  // selects every blank code
+    RebuildLearningList(f.state.data, c.style, false);
     const int style = static_cast<int>(c.style);
     for (int y : {192, 200, 208}) EXPECT_EQ(f.DarkPixels(y), c.dark) << c.questions << "/" << style;
     for (int y : {191, 209}) EXPECT_TRUE(f.DarkPixels(y).empty()) << c.questions << "/" << style;
@@ -153,10 +153,10 @@ TEST(LearningListTest, ProgressLinesAndBarFallOnTheirPixels) {
 TEST(LearningListTest, AllTwelveHundredQuestionsFitTheList) {
   ListFixture f;
   f.WriteIndexFile(std::vector<std::string>(1200, "K"));
-  f.state.SelectedKeys = "Kxxxxxxxxx/";
-  RebuildLearningList(f.state, ProgressStyle::kBar, false);
-  EXPECT_EQ(CountSelected(f.state.LearningList), 1200);
-  EXPECT_EQ(f.state.LearningList[1200].QuestionNumber, 1200);
+  f.state.data.SelectedKeys = "Kxxxxxxxxx/";
+  RebuildLearningList(f.state.data, ProgressStyle::kBar, false);
+  EXPECT_EQ(CountSelected(f.state.data.LearningList), 1200);
+  EXPECT_EQ(f.state.data.LearningList[1200].QuestionNumber, 1200);
 }
 
 TEST(LearningListTest, AMissingOrShortIndexIsTakenFromTheBankAndWrittenAnew) {
@@ -169,24 +169,24 @@ TEST(LearningListTest, AMissingOrShortIndexIsTakenFromTheBankAndWrittenAnew) {
     ListFixture f;
     test::WriteBank(f.dir, questions);
     if (std::string(before) != "none") f.Write("index.dat", before);
-    CountQuestions(f.state.bank);
-    f.state.bank.CurrentIndexCode = "laufend";
-    f.state.SelectedKeys = "ABxxxxxxxx/";
-    RebuildLearningList(f.state, ProgressStyle::kLines, false);
+    CountQuestions(f.state.data.bank);
+    f.state.data.bank.CurrentIndexCode = "laufend";
+    f.state.data.SelectedKeys = "ABxxxxxxxx/";
+    RebuildLearningList(f.state.data, ProgressStyle::kLines, false);
     EXPECT_EQ(f.Questions(), (std::vector<int>{1, 3})) << before;
     EXPECT_EQ(f.Read("index.dat"), index) << before;
-    EXPECT_EQ(f.state.bank.CurrentIndexCode, "laufend") << before;  // the current question stays
+    EXPECT_EQ(f.state.data.bank.CurrentIndexCode, "laufend") << before;  // the current question stays
   }
   {
     // An index that cannot be written is only noted: the list is built all the same.
     ListFixture f;
     test::WriteBank(f.dir, questions);
-    f.state.files.fault = [](const std::string&, FileStep step) {
+    f.state.data.files.fault = [](const std::string&, FileStep step) {
       return step == FileStep::kRename ? EROFS : 0;
     };
-    CountQuestions(f.state.bank);
-    f.state.SelectedKeys = "ABxxxxxxxx/";
-    RebuildLearningList(f.state, ProgressStyle::kLines, false);
+    CountQuestions(f.state.data.bank);
+    f.state.data.SelectedKeys = "ABxxxxxxxx/";
+    RebuildLearningList(f.state.data, ProgressStyle::kLines, false);
     EXPECT_EQ(f.Questions(), (std::vector<int>{1, 3}));
     EXPECT_FALSE(f.Read("index.dat").has_value());
     EXPECT_EQ(f.device.Errors(), std::vector<std::string>{"Die Datei " + f.Path("index.dat") +
@@ -198,9 +198,9 @@ TEST(LearningListTest, AMissingOrShortIndexIsTakenFromTheBankAndWrittenAnew) {
   ListFixture f;
   test::WriteBank(f.dir, questions);
   f.Write("index.dat", index + "Bxxxxxxxxx\r\n");
-  CountQuestions(f.state.bank);
-  f.state.SelectedKeys = "Cxxxxxxxxx/";
-  RebuildLearningList(f.state, ProgressStyle::kLines, false);
+  CountQuestions(f.state.data.bank);
+  f.state.data.SelectedKeys = "Cxxxxxxxxx/";
+  RebuildLearningList(f.state.data, ProgressStyle::kLines, false);
   EXPECT_EQ(f.Questions(), std::vector<int>{2});
   EXPECT_EQ(f.Read("index.dat"), index + "Bxxxxxxxxx\r\n");
 }
@@ -211,14 +211,14 @@ TEST(LearningListTest, RepeatTopicsBuildsFromTheTopicMarksWithABar) {
   f.Write("themen.dat",
           "Eins\r\nABxxxxxxxx\r\n+\r\nZwei\r\nBxxxxxxxxx\r\n-\r\n\r\nZZxxxxxxxx\r\n+\r\n"
           "Vier\r\nACxxxxxxxx\r\n+\r\n");
-  f.state.SelectedPositions[0] = "7";
-  f.state.SelectedKeys = "ZZxxxxxxxx/";
-  RepeatTopics(f.state);
+  f.state.data.SelectedPositions[0] = "7";
+  f.state.data.SelectedKeys = "ZZxxxxxxxx/";
+  RepeatTopics(f.state.data);
   EXPECT_EQ(f.Questions(), (std::vector<int>{1, 2, 5}));
-  EXPECT_EQ(f.state.SelectedKeys, "ABxxxxxxxx/");
+  EXPECT_EQ(f.state.data.SelectedKeys, "ABxxxxxxxx/");
   // Written back up to the entry with the empty Name.
   EXPECT_EQ(f.Read("themen.dat"), "Eins\r\nABxxxxxxxx\r\n+\r\nZwei\r\nBxxxxxxxxx\r\n-\r\n");
-  EXPECT_EQ(f.state.SelectedPositions[0], "7");
+  EXPECT_EQ(f.state.data.SelectedPositions[0], "7");
   std::set<int> bar;
   for (int x = 176; x <= 464; ++x) bar.insert(x);
   EXPECT_EQ(f.DarkPixels(200), bar);
@@ -228,7 +228,7 @@ TEST(LearningListTest, RepeatTopicsWithoutATopicCatalogueShowsAnEmptyChoice) {
   ListFixture f;
   f.WriteIndexFile(kCodes);
   f.device.Wait(10);
-  RepeatTopics(f.state);
+  RepeatTopics(f.state.data);
   EXPECT_TRUE(f.Questions().empty());
   EXPECT_EQ(f.Cells(10, 22, 45), "Keine Fragen ausgewählt!");
   EXPECT_FALSE(f.Read("themen.dat").has_value());

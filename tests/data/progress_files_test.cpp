@@ -128,14 +128,14 @@ TEST(ProgressFilesTest, DamagedStateFilesReadAsFarAsTheyGoWithZerosForTheRest) {
   };
   for (const Case& c : cases) {
     DataFixture f;
-    f.state.bank.QuestionCount = 10;
+    f.state.data.bank.QuestionCount = 10;
     if (c.bytes) f.Write("stand.kpx", *c.bytes);
-    f.state.LearningList[2] = {9, 9, 9};  // what was there before is gone either way
-    EXPECT_EQ(LoadStateFile(f.state, "stand.kpx"), c.status) << c.name;
-    EXPECT_EQ(f.state.LearningList[0], QuestionState{}) << c.name;
-    EXPECT_EQ(f.state.LearningList[1], c.first) << c.name;
-    EXPECT_EQ(f.state.LearningList[2], c.second) << c.name;
-    EXPECT_EQ(f.state.LearningList[1200], QuestionState{}) << c.name;
+    f.state.data.LearningList[2] = {9, 9, 9};  // what was there before is gone either way
+    EXPECT_EQ(LoadStateFile(f.state.data, "stand.kpx"), c.status) << c.name;
+    EXPECT_EQ(f.state.data.LearningList[0], QuestionState{}) << c.name;
+    EXPECT_EQ(f.state.data.LearningList[1], c.first) << c.name;
+    EXPECT_EQ(f.state.data.LearningList[2], c.second) << c.name;
+    EXPECT_EQ(f.state.data.LearningList[1200], QuestionState{}) << c.name;
   }
 }
 
@@ -161,23 +161,23 @@ TEST(ProgressFilesTest, TheListEndsAtTheFirstQuestionNumberTheBankLacks) {
       bytes += " 1 \r\n 2 \r\n" + std::string(c.numbers[p]) + " \r\n";
     bytes += NumberLines(std::vector<int>(3 * (kRows - c.numbers.size()), 0));
     DataFixture f;
-    f.state.bank.QuestionCount = 5;
+    f.state.data.bank.QuestionCount = 5;
     f.Write("stand.lek", bytes);
-    EXPECT_EQ(LoadStateFile(f.state, "stand.lek"), c.status) << c.name;
+    EXPECT_EQ(LoadStateFile(f.state.data, "stand.lek"), c.status) << c.name;
     for (int p = 0; p < kRows; ++p) {
       const QuestionState expected =
           p < static_cast<int>(c.kept.size()) ? QuestionState{1, 2, c.kept[p]} : QuestionState{};
-      ASSERT_EQ(f.state.LearningList[p], expected) << c.name << " at " << p;
+      ASSERT_EQ(f.state.data.LearningList[p], expected) << c.name << " at " << p;
     }
   }
   // Nothing of the ended list is written back or copied into stat.dat.
   DataFixture f;
-  f.state.bank.QuestionCount = 5;
+  f.state.data.bank.QuestionCount = 5;
   f.Write("stand.lek", StateFile({{1, {1, 2, 3}}, {2, {4, 4, 6}}, {3, {7, 7, 4}}}));
   f.Write("stat.dat", StatFile({{4, {9, 9}}}));
-  LoadStateFile(f.state, "stand.lek");
-  f.state.StateFileName = "stand.lek";
-  ASSERT_TRUE(SaveProgress(f.state));
+  LoadStateFile(f.state.data, "stand.lek");
+  f.state.data.StateFileName = "stand.lek";
+  ASSERT_TRUE(SaveProgress(f.state.data));
   EXPECT_EQ(f.Read("stand.lek"), StateFile({{1, {1, 2, 3}}}));
   EXPECT_EQ(f.Read("stat.dat"), StatFile({{3, {1, 2}}, {4, {9, 9}}}));
 }
@@ -225,13 +225,13 @@ TEST(ProgressFilesTest, CountsGrowByOneAndStopAt32767) {
 TEST(ProgressFilesTest, AnswerStatsReadEveryRowAndToleratesAShortFile) {
   DataFixture f;
   f.Write("stat.dat", StatFile({{1, {3, 2}}, {1200, {1, 7}}}));
-  EXPECT_EQ(LoadAnswerStats(f.state), ReadStatus::kComplete);
-  EXPECT_EQ(f.state.AnswerStats[1], (AnswerCounts{3, 2}));
-  EXPECT_EQ(f.state.AnswerStats[1200], (AnswerCounts{1, 7}));
+  EXPECT_EQ(LoadAnswerStats(f.state.data), ReadStatus::kComplete);
+  EXPECT_EQ(f.state.data.AnswerStats[1], (AnswerCounts{3, 2}));
+  EXPECT_EQ(f.state.data.AnswerStats[1200], (AnswerCounts{1, 7}));
   f.Write("stat.dat", " 0 \r\n 0 \r\n 5 \r\n");
-  EXPECT_EQ(LoadAnswerStats(f.state), ReadStatus::kShort);
-  EXPECT_EQ(f.state.AnswerStats[1], (AnswerCounts{5, 0}));
-  EXPECT_EQ(f.state.AnswerStats[1200], AnswerCounts{});
+  EXPECT_EQ(LoadAnswerStats(f.state.data), ReadStatus::kShort);
+  EXPECT_EQ(f.state.data.AnswerStats[1], (AnswerCounts{5, 0}));
+  EXPECT_EQ(f.state.data.AnswerStats[1200], AnswerCounts{});
 }
 
 TEST(ProgressFilesTest, SelectedCountRunsUpToTheFirstPositionWithoutAQuestion) {
@@ -259,14 +259,14 @@ TEST(ProgressFilesTest, SelectedCountRunsUpToTheFirstPositionWithoutAQuestion) {
 TEST(ProgressFilesTest, SaveProgressWritesTheListAndReplacesItsQuestionsCountsInStatDat) {
   DataFixture f;
   f.Write("stat.dat", StatFile({{3, {9, 9}}, {5, {4, 4}}, {7, {1, 2}}}));
-  f.state.StateFileName = "stand.lek";
-  f.state.LearningList[1] = {-2, 1, 3};
-  f.state.LearningList[2] = {0, 0, 5};
-  ASSERT_TRUE(SaveProgress(f.state));
+  f.state.data.StateFileName = "stand.lek";
+  f.state.data.LearningList[1] = {-2, 1, 3};
+  f.state.data.LearningList[2] = {0, 0, 5};
+  ASSERT_TRUE(SaveProgress(f.state.data));
   EXPECT_EQ(f.Read("stand.lek"), StateFile({{1, {2, 1, 3}}, {2, {0, 0, 5}}}));
   // Counts 0 and 0 replace higher ones; a question not in the list keeps its own.
   EXPECT_EQ(f.Read("stat.dat"), StatFile({{3, {2, 1}}, {5, {0, 0}}, {7, {1, 2}}}));
-  EXPECT_EQ(f.state.LearningList[1].RightCount, -2);  // the cycle goes on in memory
+  EXPECT_EQ(f.state.data.LearningList[1].RightCount, -2);  // the cycle goes on in memory
   EXPECT_TRUE(f.device.Errors().empty());
 }
 
@@ -274,17 +274,17 @@ TEST(ProgressFilesTest, SavingAnEmptyListWritesZerosAndLeavesStatDatAsItWas) {
   DataFixture f;
   const std::string stats = StatFile({{0, {0, 0}}, {4, {6, 1}}});
   f.Write("stat.dat", stats);
-  f.state.StateFileName = "stand.the";
-  ASSERT_TRUE(SaveProgress(f.state));
+  f.state.data.StateFileName = "stand.the";
+  ASSERT_TRUE(SaveProgress(f.state.data));
   EXPECT_EQ(f.Read("stand.the"), NumberLines(std::vector<int>(3603, 0)));
   EXPECT_EQ(f.Read("stat.dat"), stats);
 }
 
 TEST(ProgressFilesTest, AMissingStatDatIsWrittenAnewWithTheListsCounts) {
   DataFixture f;
-  f.state.StateFileName = "stand.kpx";
-  f.state.LearningList[1] = {1, 2, 8};
-  ASSERT_TRUE(SaveProgress(f.state));
+  f.state.data.StateFileName = "stand.kpx";
+  f.state.data.LearningList[1] = {1, 2, 8};
+  ASSERT_TRUE(SaveProgress(f.state.data));
   EXPECT_EQ(f.Read("stat.dat"), StatFile({{8, {1, 2}}}));
 }
 
@@ -293,15 +293,15 @@ TEST(ProgressFilesTest, AFailedSaveKeepsTheOldFileAndSaysSoOnStderrAndOnTheScree
   const std::string oldList = StateFile({{1, {1, 0, 2}}});
   f.Write("stand.lek", oldList);
   f.Write("stat.dat", StatFile({}));
-  f.state.files.fault = [](const std::string& path, FileStep step) {
+  f.state.data.files.fault = [](const std::string& path, FileStep step) {
     return path.ends_with("stand.lek") && step == FileStep::kWrite ? ENOSPC : 0;
   };
-  f.state.StateFileName = "stand.lek";
-  f.state.LearningList[1] = {3, 1, 2};
+  f.state.data.StateFileName = "stand.lek";
+  f.state.data.LearningList[1] = {3, 1, 2};
   f.device.Wait(10);
   const double start = f.state.screen.ElapsedSeconds();
 
-  EXPECT_FALSE(SaveProgress(f.state));
+  EXPECT_FALSE(SaveProgress(f.state.data));
   const double shown = f.state.screen.ElapsedSeconds() - start;
   EXPECT_GE(shown, 2.0);
   EXPECT_LT(shown, 2.1);

@@ -11,6 +11,7 @@ namespace {
 std::string NextKey(ScreenServices& screen) {
   for (int i = 0; i < 10000; ++i) {
     if (std::string key = screen.PollKey(); !key.empty()) return key;
+    screen.WaitForEvent();
   }
   return "(none)";
 }
@@ -47,11 +48,11 @@ TEST(ScriptDeviceTest, AClickIsSeenPressedBeforeItIsReleased) {
   ScriptDevice device;
   device.Click(50, 440);
   ScreenServices screen(device);
-  screen.PollKey();  // idles: the pointer moves
+  screen.WaitForEvent();  // the pointer moves
   EXPECT_EQ(screen.ReadMouse().x, 50);
-  screen.PollKey();  // the button goes down
+  screen.WaitForEvent();  // the button goes down
   EXPECT_EQ(screen.ReadMouse().buttons, 1);
-  screen.PollKey();  // and up
+  screen.WaitForEvent();  // and up
   EXPECT_EQ(screen.ReadMouse().buttons, 0);
   EXPECT_EQ(screen.ReadMouse().y, 440);
 }
@@ -87,20 +88,36 @@ TEST(ScriptDeviceTest, PointerHidesNestAndAShowWhileShownDoesNothing) {
   EXPECT_TRUE(device.PointerVisible());
 }
 
-TEST(ScriptDeviceTest, AWaitingPollShowsTheFinishedDrawing) {
+TEST(ScriptDeviceTest, AWaitShowsTheFinishedDrawing) {
   ScriptDevice device;
   device.Wait(1);
   ScreenServices screen(device);
   screen.OpenGraphics();
   screen.FillBox(0, 0, 10, 10, 4);
-  EXPECT_EQ(device.PresentCount(), 0);
   screen.PollKey();
+  EXPECT_EQ(device.PresentCount(), 0);  // a poll alone shows nothing
+  screen.WaitForEvent(0.5);
   ASSERT_NE(device.LastFrame(), nullptr);
   EXPECT_EQ(device.LastFrame()->Get(5, 5), 4);
   // A frame that did not change is not presented again.
   const int presents = device.PresentCount();
-  for (int i = 0; i < 20; ++i) screen.PollKey();
+  for (int i = 0; i < 20; ++i) screen.WaitForEvent(screen.ElapsedSeconds() + 0.01);
   EXPECT_EQ(device.PresentCount(), presents);
+}
+
+TEST(ScriptDeviceTest, AWaitSleepsToItsDeadlineOrTheNextEventInOneStep) {
+  ScriptDevice device;
+  device.Wait(30).Key("x").Wait(10);
+  ScreenServices screen(device);
+  // Without a deadline the whole scripted wait passes at once, then the key comes.
+  screen.WaitForEvent();
+  EXPECT_NEAR(screen.ElapsedSeconds(), 30, 1e-9);
+  screen.WaitForEvent();
+  EXPECT_EQ(screen.PollKey(), "x");
+  // A deadline in the past still lets a moment pass, so no loop spins on it.
+  const double now = screen.ElapsedSeconds();
+  screen.WaitForEvent(now - 5);
+  EXPECT_GT(screen.ElapsedSeconds(), now);
 }
 
 TEST(ScriptDeviceTest, ConsoleLinesAreWrittenAsUtf8) {

@@ -94,6 +94,13 @@ bool Child::Start(const std::vector<std::string>& argv, const std::vector<EnvCha
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+    if (pendingSignal_ != 0) {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      sigaddset(&blocked, pendingSignal_);
+      sigprocmask(SIG_BLOCK, &blocked, nullptr);
+      raise(pendingSignal_);
+    }
     execvpe(argPointers[0], argPointers.data(), envPointers.data());
     _exit(127);
   }
@@ -108,6 +115,10 @@ bool Child::Start(const std::vector<std::string>& argv, const std::vector<EnvCha
   fcntl(outFd_, F_SETFL, O_NONBLOCK);
   fcntl(errFd_, F_SETFL, O_NONBLOCK);
   return true;
+}
+
+void Child::Signal(int signal) const {
+  if (pid_ > 0) kill(pid_, signal);
 }
 
 Child::~Child() {

@@ -30,6 +30,11 @@ class Child {
              const std::string& folder, std::string* error);
   ~Child();
 
+  // A signal the child starts with, blocked and pending: it arrives as soon as
+  // the program unblocks it, before it has done anything else.
+  void StartWithPendingSignal(int signal) { pendingSignal_ = signal; }
+  void Signal(int signal) const;
+
   pid_t Pid() const { return pid_; }
   bool Running() const { return pid_ > 0 && !status_; }
   // The exit status (128 + signal for a killed process), waiting at most the
@@ -49,6 +54,7 @@ class Child {
   void Reap(bool block);
 
   pid_t pid_ = -1;
+  int pendingSignal_ = 0;
   int outFd_ = -1, errFd_ = -1;
   std::optional<int> status_;
   std::string out_, err_;

@@ -7,9 +7,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -181,8 +185,41 @@ void CloseWindow(Display* display, Window window) {
   XSync(display, False);
 }
 
-// "window": a key ends the run; "close": closing the window does.
-int RunInWindow(bool byKey) {
+// The run's working time was logged: timer.log holds exactly one line, a
+// number of seconds in the number text with its blank and CR LF.
+int CheckTimeLogged(const TempFolder& data, const std::string& cause, const Child& program) {
+  std::ifstream file(data.Path() + "/timer.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!std::regex_match(log, std::regex(R"( \d*\.?\d+ \r\n)"))) {
+    return Fail("after " + cause + " timer.log holds \"" + log + "\", not one line", &program);
+  }
+  std::printf("after %s timer.log holds one line: %s", cause.c_str(), log.c_str());
+  return 0;
+}
+
+// How the run in the window is ended.
+enum class Ending { kKey, kClose, kSignal };
+
+struct WindowRun {
+  Ending ending = Ending::kKey;
+  int signal = 0;  // for kSignal
+};
+
+std::string Cause(const WindowRun& run) {
+  switch (run.ending) {
+    case Ending::kKey:
+      return "the key b";
+    case Ending::kClose:
+      return "closing the window";
+    case Ending::kSignal:
+      break;
+  }
+  return std::string("the signal ") + sigabbrev_np(run.signal);
+}
+
+// "window": a key ends the run; "close": closing the window does; "signals":
+// SIGTERM, SIGINT and SIGHUP do, each in a run of its own. Each logs the run time.
+int RunInWindow(const WindowRun& run) {
   if (!VirtualDisplay::Installed()) {
     std::printf("SKIPPED: Xvfb is not installed; the window cannot be tested\n");
     return kSkipped;
@@ -209,7 +246,7 @@ int RunInWindow(bool byKey) {
                                 "the picture after the intro", &window)) {
     return failed;
   }
-  if (byKey) {
+  if (run.ending == Ending::kKey) {
     // Too small for twice the size: the picture at its own size, centred.
     XResizeWindow(x.Get(), window, 1000, 700);
     if (int failed = AwaitPicture(x.Get(), program, {1000, 700, 180, 110, 640, 480},
@@ -217,10 +254,36 @@ int RunInWindow(bool byKey) {
       return failed;
     }
     PressKey(x.Get(), window, XK_b);
-    return AwaitExit(program, "the key b");
+  } else if (run.ending == Ending::kClose) {
+    CloseWindow(x.Get(), window);
+  } else {
+    program.Signal(run.signal);
   }
-  CloseWindow(x.Get(), window);
-  return AwaitExit(program, "closing the window");
+  const std::string cause = Cause(run);
+  if (int failed = AwaitExit(program, cause.c_str())) return failed;
+  return CheckTimeLogged(data, cause, program);
+}
+
+int RunSignals() {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    if (int failed = RunInWindow({Ending::kSignal, signal})) return failed;
+  }
+  return 0;
+}
+
+// A quit signal that comes before the window opens ends the run as any quit
+// does, and no window is opened for it: with no display at all the run still
+// ends with status 0 and logs its time.
+int RunSignalBeforeWindow() {
+  TempFolder data;
+  if (!data.WriteBlankBank(3)) return Fail("cannot write the question bank");
+  Child program;
+  program.StartWithPendingSignal(SIGTERM);
+  std::string error;
+  if (!StartProgram(program, data, kNoDisplay, {}, &error)) return Fail(error);
+  const std::string cause = "a SIGTERM before the window opened";
+  if (int failed = AwaitExit(program, cause.c_str())) return failed;
+  return CheckTimeLogged(data, cause, program);
 }
 
 int RunWithoutDisplay() {
@@ -270,10 +333,12 @@ int RunConsole() {
 int main(int argc, char** argv) {
   using namespace drill::realwindow;
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "window") return RunInWindow(true);
-  if (mode == "close") return RunInWindow(false);
+  if (mode == "window") return RunInWindow({Ending::kKey});
+  if (mode == "close") return RunInWindow({Ending::kClose});
+  if (mode == "signals") return RunSignals();
+  if (mode == "earlysignal") return RunSignalBeforeWindow();
   if (mode == "nodisplay") return RunWithoutDisplay();
   if (mode == "console") return RunConsole();
-  std::fprintf(stderr, "usage: %s window|close|nodisplay|console\n", argv[0]);
+  std::fprintf(stderr, "usage: %s window|close|signals|earlysignal|nodisplay|console\n", argv[0]);
   return 2;
 }

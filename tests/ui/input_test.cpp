@@ -138,8 +138,8 @@ TEST(InputTest, HotkeyMatchShiftsOnlyBelowCode224) {
 TEST(InputTest, WaitMouseReleaseWaitsForTheButtonToGoUp) {
   ScreenFixture f;
   f.device.Move(10, 10).Press(1).Wait(1.0).Release().Key("k");
-  f.screen.PollKey();
-  f.screen.PollKey();
+  f.screen.WaitForEvent();
+  f.screen.WaitForEvent();
   ASSERT_EQ(f.screen.ReadMouse().buttons, 1);
   const double start = f.screen.ElapsedSeconds();
   WaitMouseRelease(f.ui);
@@ -175,7 +175,7 @@ TEST(InputTest, PauseForInputEndsOnTimeOnAKeyOnALeftClickAndAcrossMidnight) {
     ScreenFixture f;
     f.device.SetStartTime(c.start);
     c.script(f.device);
-    for (int i = 0; i < c.eventsBefore; ++i) f.screen.Idle();
+    for (int i = 0; i < c.eventsBefore; ++i) f.screen.WaitForEvent();
     const double start = f.screen.ElapsedSeconds();
     PauseForInput(f.ui, 2);
     const double elapsed = f.screen.ElapsedSeconds() - start;

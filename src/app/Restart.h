@@ -1,0 +1,25 @@
+// The flow of a normal run: the restart loop between the main menu and the
+// quiz, and the one way every run ends.
+#pragma once
+
+#include "app/ProgramState.h"
+
+namespace drill {
+
+// What a step of the quiz hands back: the next question, or leaving the quiz
+// (after Quit has saved, or when no question is left to ask).
+enum class QuizStep { kNextQuestion, kLeave };
+
+// Each pass sets up the screen, lets the trainee choose in the main menu and
+// runs the quiz on what the menus prepared; returns when the trainee quits. The
+// passes follow one another in this loop, never inside each other, so any
+// number of quizzes leaves the stack as it was.
+void Restart(ProgramState& state);
+
+// The end of a normal run, however it ends ("Beenden", the window closed, a
+// quit signal, the script used up): first what a screen left unsaved, then the
+// star of every chosen lesson and the run's working time in the time log, then
+// the text console. Runs once; a second call does nothing.
+void EndRun(ProgramState& state);
+
+}  // namespace drill
