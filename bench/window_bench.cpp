@@ -1,7 +1,7 @@
 // The finished program in a window on a private Xvfb: the time from starting
 // the process to its first frame on screen, and the processor share it takes
-// while it waits for the user. Goals: start-up within 150 ms, idling below 1 %
-// of a core. Its own program (drill_window_bench), as it runs drill itself.
+// while it waits for the user. Goals: start-up within 150 ms; while idle at most
+// 0.1 % of a core and at most 2 wake-ups a second. Its own program (drill_window_bench), as it runs drill itself.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -80,6 +80,21 @@ double TickSeconds(pid_t pid) {
   return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Times any thread of the process went to sleep and woke again: its voluntary
+// context switches. A program that sleeps until an event adds none while idle.
+double Wakeups(pid_t pid) {
+  double total = 0;
+  std::error_code ignored;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("voluntary_ctxt_switches:")) total += std::stod(line.substr(24));
+    }
+  }
+  return total;
+}
+
 void BM_StartToFirstFrame(benchmark::State& state) {
   VirtualDisplay display;
   TempFolder data;
@@ -115,6 +130,7 @@ void BM_IdleProcessorShare(benchmark::State& state) {
   for (auto _ : state) {
     const double scheduled = ScheduledSeconds(program.Pid());
     const double ticks = TickSeconds(program.Pid());
+    const double wakeups = Wakeups(program.Pid());
     const double start = Now();
     if (program.WaitExit(kIdleSeconds)) {
       state.SkipWithError("the program ended while it should wait");
@@ -124,6 +140,7 @@ void BM_IdleProcessorShare(benchmark::State& state) {
     state.SetIterationTime(elapsed);
     state.counters["cpu_percent"] = 100.0 * (ScheduledSeconds(program.Pid()) - scheduled) / elapsed;
     state.counters["cpu_percent_ticks"] = 100.0 * (TickSeconds(program.Pid()) - ticks) / elapsed;
+    state.counters["wakeups_per_s"] = (Wakeups(program.Pid()) - wakeups) / elapsed;
   }
 }
 BENCHMARK(BM_IdleProcessorShare)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
