@@ -20,12 +20,14 @@ if(NOT licence MATCHES "Copyright \\(c\\) 2010 Dimitar Toshkov Zhekov"
   message(FATAL_ERROR "the font's licence lacks its copyright or its terms")
 endif()
 
+# The sanitizers keep the name of each compiled file for their reports, the
+# generated glyph table's among them; any other build-tree path is a fault.
+string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" build_pattern "${BUILD}/")
 foreach(program drill drill-bank)
-  file(STRINGS ${PREFIX}/bin/${program} texts LENGTH_MINIMUM 6)
-  string(FIND "${texts}" "${BUILD}/" at)
-  if(NOT at EQUAL -1)
-    string(SUBSTRING "${texts}" ${at} 120 around)
-    message(FATAL_ERROR "${program} holds a build-tree path: ${around}")
+  file(STRINGS ${PREFIX}/bin/${program} texts LENGTH_MINIMUM 6 REGEX "${build_pattern}")
+  list(FILTER texts EXCLUDE REGEX "${build_pattern}[^;]*\\.cpp$")
+  if(texts)
+    message(FATAL_ERROR "${program} holds build-tree paths: ${texts}")
   endif()
 endforeach()
 
