@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets up, builds, runs and tests drill on Debian 12.
 #   tools/dev.sh run    install what is missing, build, start the trainer on the bundled course
-#   tools/dev.sh test   install what is missing, build, run every test
+#   tools/dev.sh test   install what is missing, build and run every test, in the
+#                       release build and in the sanitizer build
 #   tools/dev.sh build  build only (no installs)
 set -eu
 
@@ -20,32 +21,56 @@ install_missing() {
   done
   [ -z "$missing" ] && return 0
   echo "Installing:$missing"
-  if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  # shellcheck disable=SC2086
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+  if [ "$(id -u)" -eq 0 ]; then
+    apt_install ""
+  elif ! command -v sudo >/dev/null 2>&1; then
+    ask_root "$missing" "there is no sudo here"
+  elif ! apt_install sudo; then
+    ask_root "$missing" "sudo apt-get failed"
+  fi
 }
 
+# $1: how to become root ("" when we are, or "sudo"). Both stay unquoted: an
+# empty $1 is no word, and $missing is one word a package.
+# shellcheck disable=SC2086
+apt_install() {
+  $1 env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+    $1 env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}
+
+# Says which command to run as root, and stops.
+ask_root() {
+  {
+    echo "dev.sh: missing Debian packages:$1 ($2)."
+    echo "dev.sh: run this as root, then run dev.sh again:"
+    echo "    apt-get install --no-install-recommends$1"
+  } >&2
+  exit 1
+}
+
+# $1: the preset, default (release with debug information) or debug (sanitizers).
 build() {
-  cmake --preset default
-  cmake --build --preset default
+  cmake --preset "$1"
+  cmake --build --preset "$1"
 }
 
 case "${1:-run}" in
   run)
     install_missing $BUILD_PACKAGES $TEST_PACKAGES
-    build
+    build default
     # Without DRILL_DATA the trainer takes the user's own folder, filled with
     # the bundled course on its first start.
     exec "$ROOT/build/src/drill"
     ;;
   test)
     install_missing $BUILD_PACKAGES $TEST_PACKAGES
-    build
+    build default
     ctest --preset default
+    build debug
+    ctest --preset debug
     ;;
   build)
-    build
+    build default
     ;;
   *)
     echo "usage: tools/dev.sh run|test|build" >&2

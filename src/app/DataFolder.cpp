@@ -76,12 +76,11 @@ DataFolderSettings SettingsFromEnvironment() {
   s.currentFolder = fs::current_path(error);
   s.xdgDataHome = Environment("XDG_DATA_HOME");
   s.home = Environment("HOME");
+  // The course beside the program: the build puts build/src/drill and its
+  // course in the same places relative to each other as the install does.
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (!error)
     s.bundledCourses.push_back(program.parent_path().parent_path() / "share/drill/course");
-#ifdef DRILL_BUILD_COURSE
-  s.bundledCourses.emplace_back(DRILL_BUILD_COURSE);
-#endif
   return s;
 }
 

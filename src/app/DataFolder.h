@@ -29,7 +29,7 @@ struct DataFolderChoice {
 DataFolderChoice ResolveDataFolder(const DataFolderSettings& settings);
 
 // The settings of this process: its environment, its folder, and the bundled
-// course beside the installed program or in the build tree.
+// course beside the program (<program>/../share/drill/course).
 DataFolderSettings SettingsFromEnvironment();
 
 // Copies every file of `from` that `to` lacks; never overwrites. Returns the

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <sstream>
 
 #include "base/Cp437.h"
+#include "platform/WindowInput.h"
 
 namespace drill {
 namespace {
@@ -16,10 +16,6 @@ constexpr double kEventStep = 0.001;
 
 // Longer waits are refused: the virtual clock keeps its dates within reach.
 constexpr double kLongestWait = 365.0 * 86400.0;
-
-std::string Extended(int scanCode) {
-  return std::string(1, '\0') + static_cast<char>(scanCode);
-}
 
 // Days since 1970-01-01 of a civil date, and back (Howard Hinnant's algorithms).
 long DaysFromCivil(int y, int m, int d) {
@@ -46,21 +42,10 @@ void CivilFromDays(long z, int& y, int& m, int& d) {
 }  // namespace
 
 std::optional<std::string> KeyFromName(const std::string& name) {
-  static const std::map<std::string, std::string> kNames = {
-      {"Enter", "\r"},        {"Return", "\r"},        {"Backspace", "\b"},
-      {"Esc", "\x1b"},        {"Escape", "\x1b"},      {"Tab", "\t"},
-      {"Space", " "},         {"Up", Extended(72)},    {"Down", Extended(80)},
-      {"Left", Extended(75)}, {"Right", Extended(77)}, {"Home", Extended(71)},
-      {"End", Extended(79)},  {"PgUp", Extended(73)},  {"PgDn", Extended(81)},
-      {"Ins", Extended(82)},  {"Del", Extended(83)},
-  };
-  if (auto it = kNames.find(name); it != kNames.end()) return it->second;
-  if (name.size() >= 2 && name[0] == 'F') {
-    const int number = std::atoi(name.c_str() + 1);
-    if (number >= 1 && number <= 10 && name == "F" + std::to_string(number)) {
-      return Extended(58 + number);
-    }
-  }
+  // The space bar reaches the window as typed text, but a script cannot write
+  // a lone blank after "key", so it has a name here.
+  if (name == "Space") return " ";
+  if (const auto key = WindowKeyNamed(name)) return KeyFor(*key);
   size_t pos = 0;
   if (name.empty()) return std::nullopt;
   const char32_t ch = NextUtf8(name, pos);

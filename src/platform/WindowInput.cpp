@@ -15,46 +15,65 @@ constexpr int kHeight = Framebuffer::kHeight;
 // Height a desktop keeps for the title bar and frame of a window.
 constexpr int kTitleRoom = 40;
 
-std::string Extended(int scanCode) {
-  return std::string(1, '\0') + static_cast<char>(scanCode);
+// A key that arrives as a press: the code the program reads and the names a
+// script calls it by. One row a key, in the order of WindowKey.
+struct PressedKey {
+  WindowKey key;
+  char code;      // the character, or the PC's scan code after "\0"
+  bool extended;  // true for a scan code
+  std::string_view name, otherName;
+};
+
+constexpr PressedKey kPressedKeys[] = {
+    {WindowKey::kEnter, '\r', false, "Enter", "Return"},
+    {WindowKey::kBackspace, '\b', false, "Backspace", ""},
+    {WindowKey::kEscape, '\x1b', false, "Esc", "Escape"},
+    {WindowKey::kTab, '\t', false, "Tab", ""},
+    {WindowKey::kUp, 72, true, "Up", ""},
+    {WindowKey::kDown, 80, true, "Down", ""},
+    {WindowKey::kLeft, 75, true, "Left", ""},
+    {WindowKey::kRight, 77, true, "Right", ""},
+    {WindowKey::kHome, 71, true, "Home", ""},
+    {WindowKey::kEnd, 79, true, "End", ""},
+    {WindowKey::kPageUp, 73, true, "PgUp", ""},
+    {WindowKey::kPageDown, 81, true, "PgDn", ""},
+    {WindowKey::kInsert, 82, true, "Ins", ""},
+    {WindowKey::kDelete, 83, true, "Del", ""},
+    {WindowKey::kF1, 59, true, "F1", ""},
+    {WindowKey::kF2, 60, true, "F2", ""},
+    {WindowKey::kF3, 61, true, "F3", ""},
+    {WindowKey::kF4, 62, true, "F4", ""},
+    {WindowKey::kF5, 63, true, "F5", ""},
+    {WindowKey::kF6, 64, true, "F6", ""},
+    {WindowKey::kF7, 65, true, "F7", ""},
+    {WindowKey::kF8, 66, true, "F8", ""},
+    {WindowKey::kF9, 67, true, "F9", ""},
+    {WindowKey::kF10, 68, true, "F10", ""},
+};
+
+// KeyFor finds a key's row by its number, so every key needs its row, in order.
+constexpr bool RowsInKeyOrder() {
+  int row = 0;
+  for (const PressedKey& entry : kPressedKeys) {
+    if (static_cast<int>(entry.key) != row++) return false;
+  }
+  return row == static_cast<int>(WindowKey::kF10) + 1;
 }
+static_assert(RowsInKeyOrder());
 
 }  // namespace
 
 std::string KeyFor(WindowKey key) {
-  switch (key) {
-    case WindowKey::kEnter:
-      return "\r";
-    case WindowKey::kBackspace:
-      return "\b";
-    case WindowKey::kEscape:
-      return "\x1b";
-    case WindowKey::kTab:
-      return "\t";
-    case WindowKey::kUp:
-      return Extended(72);
-    case WindowKey::kDown:
-      return Extended(80);
-    case WindowKey::kLeft:
-      return Extended(75);
-    case WindowKey::kRight:
-      return Extended(77);
-    case WindowKey::kHome:
-      return Extended(71);
-    case WindowKey::kEnd:
-      return Extended(79);
-    case WindowKey::kPageUp:
-      return Extended(73);
-    case WindowKey::kPageDown:
-      return Extended(81);
-    case WindowKey::kInsert:
-      return Extended(82);
-    case WindowKey::kDelete:
-      return Extended(83);
-    default:
-      // F1 … F10 have the consecutive scan codes 59 … 68.
-      return Extended(59 + static_cast<int>(key) - static_cast<int>(WindowKey::kF1));
+  const PressedKey& entry = kPressedKeys[static_cast<int>(key)];
+  return entry.extended ? std::string(1, '\0') + entry.code : std::string(1, entry.code);
+}
+
+std::optional<WindowKey> WindowKeyNamed(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  for (const PressedKey& entry : kPressedKeys) {
+    if (name == entry.name || name == entry.otherName) return entry.key;
   }
+  return std::nullopt;
 }
 
 std::vector<std::string> TypedKeys(std::string_view utf8) {

@@ -4,6 +4,7 @@
 // Kept apart from SDL so that they are tested headless.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ enum class WindowKey {
 
 // The key as the program reads it: one character, or "\0" + the PC's scan code.
 std::string KeyFor(WindowKey key);
+
+// The key a script or a test calls by its name ("Enter" or "Return", "Esc" or
+// "Escape", "Down", "PgUp", "F1" …); nullopt for any other name. The scripted
+// device takes its names from here, so both devices give the same codes.
+std::optional<WindowKey> WindowKeyNamed(std::string_view name);
 
 // Typed text (UTF-8) as keys, one code-page-437 character each. Control
 // characters are dropped (their keys arrive as key presses), and so are

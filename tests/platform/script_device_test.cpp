@@ -23,15 +23,21 @@ struct NameCase {
 
 TEST(ScriptDeviceTest, KeyNamesGiveTheCodesThePcKeyboardGives) {
   const auto ext = [](int scan) { return std::string(1, '\0') + static_cast<char>(scan); };
-  for (const auto& [name, key] :
-       {NameCase{"Enter", "\r"}, {"Backspace", "\b"}, {"Esc", "\x1b"}, {"Tab", "\t"},
-        {"Up", ext(72)}, {"Down", ext(80)}, {"Left", ext(75)}, {"Right", ext(77)},
-        {"Home", ext(71)}, {"End", ext(79)}, {"PgUp", ext(73)}, {"PgDn", ext(81)},
-        {"Ins", ext(82)}, {"Del", ext(83)}, {"F1", ext(59)}, {"F10", ext(68)}, {"a", "a"},
-        {"Q", "Q"}, {"ä", "\x84"}, {"ß", "\xE1"}, {"§", "\x15"}}) {
+  const NameCase cases[] = {
+      {"Enter", "\r"},   {"Backspace", "\b"}, {"Esc", "\x1b"},    {"Tab", "\t"},
+      {"Up", ext(72)},   {"Down", ext(80)},   {"Left", ext(75)},  {"Right", ext(77)},
+      {"Home", ext(71)}, {"End", ext(79)},    {"PgUp", ext(73)},  {"PgDn", ext(81)},
+      {"Ins", ext(82)},  {"Del", ext(83)},    {"F1", ext(59)},    {"F5", ext(63)},
+      {"F10", ext(68)},  {"Return", "\r"},    {"Escape", "\x1b"}, {"Space", " "},
+      {"a", "a"},        {"Q", "Q"},          {"ä", "\x84"},      {"ß", "\xE1"},
+      {"§", "\x15"},
+  };
+  for (const auto& [name, key] : cases) {
     EXPECT_EQ(KeyFromName(name), key) << name;
   }
-  for (const char* bad : {"F11", "F0", "Fx", "ab", "", "€"}) EXPECT_FALSE(KeyFromName(bad)) << bad;
+  for (const char* bad : {"F11", "F0", "F01", "Fx", "ab", "", "€", "enter", "space"}) {
+    EXPECT_FALSE(KeyFromName(bad)) << bad;
+  }
 }
 
 TEST(ScriptDeviceTest, KeysArriveInOrderAndTheScriptEndRequestsQuit) {

@@ -29,6 +29,42 @@ TEST(WindowInputTest, PressedKeysBecomeThePcCodes) {
   }
 }
 
+TEST(WindowInputTest, EveryPressedKeyHasTheNameScriptsCallItBy) {
+  const std::pair<const char*, WindowKey> cases[] = {
+      {"Enter", WindowKey::kEnter},
+      {"Return", WindowKey::kEnter},
+      {"Backspace", WindowKey::kBackspace},
+      {"Esc", WindowKey::kEscape},
+      {"Escape", WindowKey::kEscape},
+      {"Tab", WindowKey::kTab},
+      {"Up", WindowKey::kUp},
+      {"Down", WindowKey::kDown},
+      {"Left", WindowKey::kLeft},
+      {"Right", WindowKey::kRight},
+      {"Home", WindowKey::kHome},
+      {"End", WindowKey::kEnd},
+      {"PgUp", WindowKey::kPageUp},
+      {"PgDn", WindowKey::kPageDown},
+      {"Ins", WindowKey::kInsert},
+      {"Del", WindowKey::kDelete},
+      {"F1", WindowKey::kF1},
+      {"F2", WindowKey::kF2},
+      {"F3", WindowKey::kF3},
+      {"F4", WindowKey::kF4},
+      {"F5", WindowKey::kF5},
+      {"F6", WindowKey::kF6},
+      {"F7", WindowKey::kF7},
+      {"F8", WindowKey::kF8},
+      {"F9", WindowKey::kF9},
+      {"F10", WindowKey::kF10},
+  };
+  for (const auto& [name, key] : cases) EXPECT_EQ(WindowKeyNamed(name), key) << name;
+  // The space bar and the letters are typed text, not presses; names are exact.
+  for (const char* other : {"", "Space", "a", "enter", "ESC", "F0", "F11", "F01", "Enter "}) {
+    EXPECT_EQ(WindowKeyNamed(other), std::nullopt) << other;
+  }
+}
+
 TEST(WindowInputTest, TypedTextBecomesCodePage437Keys) {
   struct Case {
     const char* utf8;

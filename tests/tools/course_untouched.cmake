@@ -1,0 +1,22 @@
+# After the whole suite the built course is still exactly what the course tool
+# makes of the sample: no test has written into the course the install ships.
+file(REMOVE_RECURSE ${FRESH})
+execute_process(COMMAND ${BANK} build ${SOURCE} ${FRESH} RESULT_VARIABLE status ERROR_VARIABLE said)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "drill-bank build: ${status} ${said}")
+endif()
+file(GLOB_RECURSE made RELATIVE ${FRESH} ${FRESH}/*)
+file(GLOB_RECURSE built RELATIVE ${COURSE} ${COURSE}/*)
+list(SORT made)
+list(SORT built)
+if(NOT made STREQUAL built)
+  message(FATAL_ERROR "the built course holds ${built}\nbut the course tool makes ${made}")
+endif()
+foreach(name IN LISTS made)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${FRESH}/${name} ${COURSE}/${name}
+                  RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${COURSE}/${name} was changed")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${FRESH})
