@@ -197,7 +197,10 @@ WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
 WriteResult WriteWholeFolder(const std::string& path,
                              const std::function<WriteResult(const std::string&)>& fill,
                              const FileSystem& files) {
-  const std::string folder = ResolvedTarget(path);
+  // "daten/" names the folder "daten", whose temporary stands beside it, not in it.
+  std::string named = path;
+  while (named.size() > 1 && named.back() == '/') named.pop_back();
+  const std::string folder = ResolvedTarget(named);
   const std::string temporary = TemporaryPath(folder);
   const FolderLock lock(FolderOf(folder));
   if (!MissingOrEmpty(folder)) return {ENOTEMPTY};

@@ -206,6 +206,18 @@ std::vector<Row> Rows() {
        "",
        "",
        [](const fs::path& here) { EXPECT_EQ(ReadFileBytes(here / "daten/stat.dat"), " 7 \r\n"); }},
+      {"build: into a folder named with a trailing slash",
+       Course({}),
+       {"drill-bank", "build", "@kurs", "@neu/"},
+       0,
+       "",
+       "",
+       "",
+       [](const fs::path& here) {
+         EXPECT_TRUE(fs::is_regular_file(here / "neu/frage.asc"));
+         EXPECT_FALSE(fs::exists(here / "neu.tmp"));
+         EXPECT_FALSE(fs::exists(here / "neu/.tmp"));
+       }},
       {"build: onto a file",
        Course({}),
        {"drill-bank", "build", "@kurs", "@kurs/logo.pbm"},
