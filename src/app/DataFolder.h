@@ -1,14 +1,16 @@
 // Where the data files live: the folder named by DRILL_DATA; else the current
 // folder when it holds a question bank; else the user's own folder under
 // $XDG_DATA_HOME (default ~/.local/share), which is filled with a copy of the
-// bundled course on first use, so that a trainee's progress never touches the
-// installation and survives upgrades.
+// bundled course on first use (and later with any file of it that it lacks), so
+// that a trainee's progress never touches the installation and survives upgrades.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "data/SafeFile.h"
 
 namespace drill {
 
@@ -26,14 +28,20 @@ struct DataFolderChoice {
   std::string notice;    // one line for stderr, or empty (UTF-8)
 };
 
-DataFolderChoice ResolveDataFolder(const DataFolderSettings& settings);
+// The fault hook of `files` sees every step of the first-use copy.
+DataFolderChoice ResolveDataFolder(const DataFolderSettings& settings,
+                                   const FileSystem& files = {});
 
 // The settings of this process: its environment, its folder, and the bundled
 // course beside the program (<program>/../share/drill/course).
 DataFolderSettings SettingsFromEnvironment();
 
-// Copies every file of `from` that `to` lacks; never overwrites. Returns the
-// number of files copied, or -1 when the folder could not be made.
-int CopyMissingFiles(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies every file of `from` that `to` lacks; never overwrites. A folder that
+// is not there yet is made whole (WriteWholeFolder), so a crash leaves none or
+// a complete one; a folder that is there gets each missing file written beside
+// its name and then moved to it, so a crash never leaves a torn file. Returns
+// the number of files copied, or -1 when the folder could not be made or filled.
+int CopyMissingFiles(const std::filesystem::path& from, const std::filesystem::path& to,
+                     const FileSystem& files = {});
 
 }  // namespace drill

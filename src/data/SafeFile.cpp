@@ -1,6 +1,7 @@
 #include "data/SafeFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +92,44 @@ std::string ResolvedTarget(const std::string& path) {
   return error ? path : target.string();
 }
 
+// Whether the folder is missing or empty, the only ones a whole folder may replace.
+bool MissingOrEmpty(const std::string& folder) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(folder, error);
+  if (!std::filesystem::exists(status)) return true;
+  return std::filesystem::is_directory(status) && std::filesystem::is_empty(folder, error);
+}
+
+// Holds an advisory lock of a folder while it lives. A folder that cannot be
+// opened or locked (some network file systems) is worked in without the lock.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (folder_.Valid()) {
+      while (::flock(folder_.Get(), LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+
+ private:
+  Descriptor folder_;
+};
+
+// Flushes the filled temporary and renames it into place.
+int PutFolderInPlace(const std::string& temporary, const std::string& folder,
+                     const FileSystem& files) {
+  int error = Run(files, temporary, FileStep::kSync, [&] {
+    Descriptor made(::open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return made.Valid() && (!files.flush || Sync(made.Get()));
+  });
+  if (error == 0) {
+    error = Run(files, folder, FileStep::kRename,
+                [&] { return std::rename(temporary.c_str(), folder.c_str()) == 0; });
+  }
+  return error;
+}
+
 }  // namespace
 
 std::string WriteResult::Reason() const {
@@ -152,6 +191,34 @@ WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
     return {error};
   }
   if (files.flush) SyncFolder(target);
+  return {};
+}
+
+WriteResult WriteWholeFolder(const std::string& path,
+                             const std::function<WriteResult(const std::string&)>& fill,
+                             const FileSystem& files) {
+  // "daten/" names the folder "daten", whose temporary stands beside it, not in it.
+  std::string named = path;
+  while (named.size() > 1 && named.back() == '/') named.pop_back();
+  const std::string folder = ResolvedTarget(named);
+  const std::string temporary = TemporaryPath(folder);
+  const FolderLock lock(FolderOf(folder));
+  if (!MissingOrEmpty(folder)) return {ENOTEMPTY};
+  std::error_code ignored;
+  std::filesystem::remove_all(temporary, ignored);
+  int error =
+      Run(files, temporary, FileStep::kOpen, [&] { return ::mkdir(temporary.c_str(), 0777) == 0; });
+  if (error != 0) return {error};
+  // An empty folder that is replaced hands on its permissions.
+  struct stat old {};
+  if (::stat(folder.c_str(), &old) == 0) ::chmod(temporary.c_str(), old.st_mode & 07777);
+  const WriteResult filled = fill(temporary);
+  error = filled ? PutFolderInPlace(temporary, folder, files) : filled.error;
+  if (error != 0) {
+    std::filesystem::remove_all(temporary, ignored);
+    return {error};
+  }
+  if (files.flush) SyncFolder(folder);
   return {};
 }
 

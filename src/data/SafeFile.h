@@ -53,6 +53,19 @@ WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
 WriteResult AppendLine(const std::string& path, std::string_view line,
                        const FileSystem& files = {});
 
+// Puts a new folder in place whole: `fill` writes its files into the temporary
+// folder TemporaryPath(folder) beside it, which is then flushed and renamed to
+// `folder`, so that a failure or a crash leaves no folder or a complete one. A
+// temporary folder left by a killed run is removed first; the work runs under a
+// lock of the parent folder, so two runs never share one. `folder` must not
+// exist or be an empty folder (else EEXIST or ENOTEMPTY, and nothing changes).
+// The fault hook sees the temporary folder made (kOpen), flushed (kSync) and
+// renamed (kRename, with the name of `folder`); `fill` gets the path of the
+// temporary and returns what its writes did. A failure removes the temporary.
+WriteResult WriteWholeFolder(const std::string& folder,
+                             const std::function<WriteResult(const std::string&)>& fill,
+                             const FileSystem& files = {});
+
 // The name a whole-file write prepares its contents under. No data file the
 // trainer reads ends in ".tmp", so one left by a crash is never taken for data;
 // the next write of the same file reuses and removes it.

@@ -1,8 +1,14 @@
 // The course tool: build, dump and check.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "Course.h"
 #include "app/Program.h"
@@ -184,6 +190,137 @@ TEST(SampleCourseTest, IndexSwitchWritesTheSameIndexAsTheTool) {
   EXPECT_EQ(RunProgram(device, "/INDEX", data.Prefix()), 0);
   EXPECT_EQ(ReadFileBytes(data.File("index.dat")),
             ReadFileBytes(fs::path(DRILL_BUILT_COURSE) / "index.dat"));
+}
+
+// The folders of a parent with every file in them, to see what a build left.
+std::map<std::string, std::map<std::string, std::string>> Tree(const fs::path& parent) {
+  std::map<std::string, std::map<std::string, std::string>> tree;
+  for (const auto& item : fs::directory_iterator(parent)) {
+    tree[item.path().filename().string()] =
+        item.is_directory() ? FolderBytes(item.path()) : std::map<std::string, std::string>{};
+  }
+  return tree;
+}
+
+// A fault hook that counts the steps and at step `at` does what `act` says.
+FileSystem AtStep(int at, int& steps, std::function<int()> act) {
+  return {[at, &steps, act](const std::string&, FileStep) { return steps++ == at ? act() : 0; }};
+}
+
+// Where a build may be sent: a folder not there yet, or an empty one.
+struct Target {
+  const char* what;
+  bool made;
+};
+constexpr Target kTargets[] = {{"a new folder", false}, {"an empty folder", true}};
+
+TEST(BankTest, ABuildThatFailsAtAnyStepLeavesTheFolderAsItWasAndNamesTheFile) {
+  const Course course = Read(kFixtures / "course-small");
+  int steps = 0;
+  {
+    TempDir parent;
+    ASSERT_TRUE(BuildDataFolder(course, parent.File("daten"), nullptr,
+                                AtStep(-1, steps, [] { return 0; })));
+  }
+  ASSERT_GT(steps, 20);
+  for (const auto& [what, made] : kTargets) {
+    for (int at = 0; at < steps; ++at) {
+      TempDir parent;
+      if (made) fs::create_directory(parent.File("daten"));
+      const auto before = Tree(parent.Path());
+      int seen = 0;
+      std::string error;
+      EXPECT_FALSE(BuildDataFolder(course, parent.File("daten"), &error,
+                                   AtStep(at, seen, [] { return ENOSPC; })));
+      EXPECT_EQ(Tree(parent.Path()), before) << what << ", step " << at;
+      EXPECT_TRUE(error.find(parent.File("daten").string()) != std::string::npos &&
+                  error.ends_with(": No space left on device"))
+          << what << ", step " << at << ": " << error;
+    }
+  }
+}
+
+TEST(BankTest, ABuildKilledAtAnyStepLeavesTheFolderAsItWasAndTheNextBuildWhole) {
+  const Course course = Read(kFixtures / "course-small");
+  TempDir reference;
+  std::string error;
+  ASSERT_TRUE(BuildDataFolder(course, reference.Path(), &error)) << error;
+  int steps = 0;
+  {
+    TempDir parent;
+    BuildDataFolder(course, parent.File("daten"), nullptr, AtStep(-1, steps, [] { return 0; }));
+  }
+  for (const auto& [what, made] : kTargets) {
+    for (int at = 0; at < steps; ++at) {
+      TempDir parent;
+      if (made) fs::create_directory(parent.File("daten"));
+      const auto before = Tree(parent.Path())["daten"];
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        int seen = 0;
+        BuildDataFolder(course, parent.File("daten"), nullptr,
+                        AtStep(at, seen, [] { return ::raise(SIGKILL); }));
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status)) << what << ", step " << at;
+      // The folder is as it was; only a temporary may stand beside it.
+      EXPECT_EQ(Tree(parent.Path())["daten"], before) << what << ", step " << at;
+      ASSERT_TRUE(BuildDataFolder(course, parent.File("daten"), &error)) << error;
+      EXPECT_EQ(Tree(parent.Path()), (std::map<std::string, std::map<std::string, std::string>>{
+                                         {"daten", FolderBytes(reference.Path())}}))
+          << what << ", step " << at;
+    }
+  }
+}
+
+TEST(BankTest, BuildRefusesAFolderThatHoldsFilesAndTouchesNone) {
+  const Course course = Read(kFixtures / "course-small");
+  TempDir trainee;
+  std::string error;
+  ASSERT_TRUE(BuildDataFolder(course, trainee.Path(), &error)) << error;
+  test::WriteFileBytes(trainee.File("stat.dat"), " 7 \r\n");
+  test::WriteFileBytes(trainee.File("lektion.40"), "alt\r\n");
+  const auto before = FolderBytes(trainee.Path());
+  EXPECT_FALSE(BuildDataFolder(course, trainee.Path(), &error));
+  EXPECT_EQ(error, "der Ordner " + trainee.Path().string() +
+                       " ist nicht leer: »build« schreibt nur in einen neuen oder leeren Ordner, "
+                       "denn über einem alten Kurs blieben dessen übrige Dateien stehen, und der "
+                       "Lernstand eines Auszubildenden (stat.dat, stand.*) ginge verloren (eine "
+                       "Aktualisierung des Kurses übernimmt später »drill-bank migrate«)");
+  EXPECT_EQ(FolderBytes(trainee.Path()), before);
+}
+
+// Screen images that hold no pixel of the screen, and one that does.
+TEST(BankTest, CheckWarnsOfAScreenImageWithoutPixels) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool warned;
+  };
+  const std::string header("\xFD\x00\xA0\x00\x00", 5);
+  const Case cases[] = {
+      {"a header cut short", "\xFD\x00\xA0", true},
+      {"a header only", header + std::string("\x50\x00", 2), true},
+      {"a length of 0 before bytes", header + std::string("\x00\x00\xFF\xFF", 4), true},
+      {"bytes beyond the screen", std::string("\xFD\x00\xB0\x00\x00\x02\x00\xFF\xFF", 9), true},
+      {"one byte of pixels", header + std::string("\x01\x00\x00", 3), false},
+  };
+  for (const auto& [what, bytes, warned] : cases) {
+    TempDir out;
+    std::string error;
+    ASSERT_TRUE(BuildDataFolder(Read(kFixtures / "course-small"), out.Path(), &error)) << error;
+    test::WriteFileBytes(out.File("logo.bld"), bytes);
+    std::vector<Problem> problems;
+    ReadDataFolder(out.Path(), problems);
+    const bool hit = std::any_of(problems.begin(), problems.end(), [](const Problem& p) {
+      return Describe(p) == "logo.bld: Warnung: das Bild hat keine Bildpunkte auf dem Bildschirm";
+    });
+    EXPECT_EQ(hit, warned) << what;
+    EXPECT_FALSE(HasErrors(problems)) << what;
+  }
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 #include <set>
 
 #include "Course.h"
+#include "base/Cp437.h"
 #include "data/LearningList.h"
 #include "data/QuestionBank.h"
-#include "base/Cp437.h"
 
 namespace drill::bank {
 namespace {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/SafeFile.h"
+
 namespace drill::bank {
 
 // Where a thing was written, for messages that point to the line.
@@ -71,8 +73,11 @@ bool WriteSource(const Course& course, const std::filesystem::path& dir, std::st
 // Everything that would go wrong in the trainer.
 std::vector<Problem> CheckCourse(const Course& course);
 
-// Writes a complete data folder.
-bool BuildDataFolder(const Course& course, const std::filesystem::path& dir, std::string* error);
+// Writes a complete data folder. The folder must not exist or be empty: it is
+// written whole beside its place and renamed into it, so that a failure or a
+// crash leaves it as it was. `files` sees every step (a fault hook for tests).
+bool BuildDataFolder(const Course& course, const std::filesystem::path& dir, std::string* error,
+                     const FileSystem& files = {});
 // Reads a data folder back into a course; faults of the files go into `problems`.
 Course ReadDataFolder(const std::filesystem::path& dir, std::vector<Problem>& problems);
 

@@ -1,14 +1,16 @@
 // The trainer's data folder, written from a course and read back into one,
 // through the same readers and writers the trainer uses.
 #include <algorithm>
+#include <cerrno>
 #include <set>
 
 #include "Course.h"
+#include "Files.h"
+#include "base/Cp437.h"
 #include "data/Catalogue.h"
 #include "data/ProgressFiles.h"
 #include "data/QuestionBank.h"
 #include "data/SafeFile.h"
-#include "base/Cp437.h"
 #include "ui/ScreenImage.h"
 
 namespace drill::bank {
@@ -62,17 +64,117 @@ int Count(const std::vector<SourceEntry>& entries) {
   return static_cast<int>(std::min<size_t>(entries.size(), kCatalogueEntries));
 }
 
-bool Write(const fs::path& file, std::string_view bytes, std::string* error) {
-  const WriteResult result = WriteWholeFile(file.string(), bytes);
-  if (!result && error) *error = "cannot write " + file.string() + ": " + result.Reason();
-  return static_cast<bool>(result);
+// Writes the files of a data folder into `dir`; messages name them as they will
+// be called once the folder is in place, under `shown`.
+struct FolderWriter {
+  fs::path dir, shown;
+  const FileSystem& files;
+  std::string* error;
+
+  WriteResult Bytes(const char* name, std::string_view bytes) const {
+    return Said(name, WriteWholeFile((dir / name).string(), bytes, files));
+  }
+  WriteResult Catalogue(const std::string& name, const CatalogueTable& table, int count) const {
+    return Said(name, WriteCatalogueFile((dir / name).string(), table, count, {}, files));
+  }
+  WriteResult Said(const std::string& name, WriteResult result) const {
+    if (!result && error) {
+      *error = (shown / name).string() + " kann nicht geschrieben werden: " + result.Reason();
+    }
+    return result;
+  }
+};
+
+// The question bank, and the index of its codes as the trainer's /INDEX reads them.
+std::pair<std::string, std::string> BankAndIndex(const Course& course) {
+  std::string bank, index;
+  for (const SourceQuestion& q : course.questions) {
+    const QuestionRecord record = RecordOf(q);
+    bank.append(record.bytes.data(), record.bytes.size());
+    index += DecodeRecord(record).IndexCode + "\r\n";
+  }
+  // The last record is never asked: a spare one follows the questions.
+  const QuestionRecord spare = EncodeRecord({});
+  bank.append(spare.bytes.data(), spare.bytes.size());
+  return {bank, index};
 }
 
-bool WriteCatalogue(const fs::path& file, const CatalogueTable& table, int count,
-                    std::string* error) {
-  const WriteResult result = WriteCatalogueFile(file.string(), table, count);
-  if (!result && error) *error = "cannot write " + file.string() + ": " + result.Reason();
-  return static_cast<bool>(result);
+WriteResult WriteCatalogues(const Course& course, const FolderWriter& out) {
+  WriteResult result =
+      out.Catalogue(kLessonCatalogue, TableOf(course.lessons), Count(course.lessons));
+  if (result) result = out.Catalogue(kTopicCatalogue, TableOf(course.topics), Count(course.topics));
+  if (result) {
+    result = out.Catalogue(kComplexCatalogue, TableOf(course.complexes), Count(course.complexes));
+  }
+  for (int p = 0; result && p < Count(course.lessons) && p <= kLastLessonWithFile; ++p) {
+    result = out.Catalogue(LessonFileName(p), LessonTable(course.lessons[p], course.topics),
+                           Count(course.topics));
+  }
+  return result;
+}
+
+WriteResult WriteDataFiles(const Course& course, const FolderWriter& out) {
+  const auto [bank, index] = BankAndIndex(course);
+  WriteResult result = out.Bytes(kBankFileName, bank);
+  if (result) result = out.Bytes(kIndexFileName, index);
+  if (result) result = WriteCatalogues(course, out);
+  if (result) result = out.Bytes(kStatsFile, AnswerStatsBytes(AnswerStats{}));
+  for (const char* name : kStateFiles) {
+    if (result) result = out.Bytes(name, StateFileBytes(LearningList{}));
+  }
+  if (result && course.logo.present) {
+    const auto image = EncodeScreenImage(course.logo.white, course.logo.width, course.logo.height);
+    result = out.Bytes(kLogoFile, std::string(image.begin(), image.end()));
+  }
+  return result;
+}
+
+std::string NotEmpty(const fs::path& dir) {
+  return "der Ordner " + dir.string() +
+         " ist nicht leer: »build« schreibt nur in einen neuen oder leeren Ordner, denn über "
+         "einem alten Kurs blieben dessen übrige Dateien stehen, und der Lernstand eines "
+         "Auszubildenden (stat.dat, stand.*) ginge verloren (eine Aktualisierung des Kurses "
+         "übernimmt später »drill-bank migrate«)";
+}
+
+// Why `build` must not write to the folder, or nullopt when it is new or empty.
+std::optional<std::string> Refusal(const fs::path& dir) {
+  std::error_code error;
+  const fs::file_status status = fs::status(dir, error);
+  if (!fs::exists(status)) {
+    if (!error || error == std::errc::no_such_file_or_directory) return std::nullopt;
+    return dir.string() + " kann nicht geprüft werden: " + error.message();
+  }
+  if (!fs::is_directory(status)) return dir.string() + " ist kein Ordner";
+  const bool empty = fs::is_empty(dir, error);
+  if (error) return "der Ordner " + dir.string() + " ist nicht lesbar: " + error.message();
+  if (!empty) return NotEmpty(dir);
+  return std::nullopt;
+}
+
+// The folder that will hold the data folder; a message when it cannot be made.
+std::string MakeParent(const fs::path& dir) {
+  std::error_code error;
+  const fs::path parent = fs::absolute(dir, error).parent_path();
+  if (!error) fs::create_directories(parent, error);
+  if (!error) return "";
+  return "der Ordner " + parent.string() + " kann nicht angelegt werden: " + error.message();
+}
+
+// Writes the data folder whole; a message when it could not be put in place.
+std::string WriteFolder(const Course& course, const fs::path& dir, const FileSystem& files) {
+  std::string said;
+  FolderWriter out{{}, dir, files, &said};
+  const WriteResult made = WriteWholeFolder(
+      dir.string(),
+      [&](const std::string& temporary) {
+        out.dir = temporary;
+        return WriteDataFiles(course, out);
+      },
+      files);
+  if (made || !said.empty()) return said;
+  if (made.error == ENOTEMPTY || made.error == EEXIST) return NotEmpty(dir);
+  return "der Ordner " + dir.string() + " kann nicht angelegt werden: " + made.Reason();
 }
 
 SourceQuestion QuestionOf(const QuestionBank& bank, const std::string& fileName, int number) {
@@ -99,10 +201,19 @@ SourceQuestion QuestionOf(const QuestionBank& bank, const std::string& fileName,
   return q;
 }
 
+// Whether the file can be read; else its trouble goes into `problems`. The
+// trainer's readers only say that a file is missing or not readable.
+bool Readable(const fs::path& dir, const std::string& name, std::vector<Problem>& problems) {
+  const auto trouble = Probe(dir / name);
+  if (trouble) problems.push_back({{name, 0}, true, trouble->reason});
+  return !trouble;
+}
+
 std::vector<SourceEntry> EntriesOf(const fs::path& dir, const char* fileName,
                                    std::vector<Problem>& problems, CatalogueTable& table) {
+  if (!Readable(dir, fileName, problems)) return {};
   const CatalogueLoad load = ReadCatalogueFile((dir / fileName).string(), table);
-  if (!load.found) problems.push_back({{fileName, 0}, true, "Datei fehlt oder ist nicht lesbar"});
+  if (!load.found) problems.push_back({{fileName, 0}, true, "nicht lesbar"});
   if (load.tooLong) problems.push_back({{fileName, 0}, true, "mehr als 301 Einträge"});
   std::vector<SourceEntry> entries;
   for (int i = 0; i < load.count; ++i) {
@@ -123,9 +234,10 @@ void ReadLessonFiles(const fs::path& dir, Course& course, const CatalogueTable& 
   for (int p = 0; p < lessons; ++p) {
     const std::string name = LessonFileName(p);
     CatalogueTable table;
+    if (!Readable(dir, name, problems)) continue;
     const CatalogueLoad load = ReadCatalogueFile((dir / name).string(), table);
     if (!load.found) {
-      problems.push_back({{name, 0}, true, "die Lektionsdatei fehlt"});
+      problems.push_back({{name, 0}, true, "nicht lesbar"});
       continue;
     }
     if (load.count < static_cast<int>(course.topics.size())) {
@@ -141,15 +253,36 @@ void ReadLessonFiles(const fs::path& dir, Course& course, const CatalogueTable& 
   }
 }
 
+// A colour the image format never writes, to see which pixels the image set.
+constexpr int kUntouched = 7;
+
+bool AnyPixelSet(const Framebuffer& frame) {
+  for (int y = 0; y < Framebuffer::kHeight; ++y) {
+    for (int x = 0; x < Framebuffer::kWidth; ++x) {
+      if (frame.Get(x, y) != kUntouched) return true;
+    }
+  }
+  return false;
+}
+
 void ReadLogo(const fs::path& dir, Logo& logo, std::vector<Problem>& problems) {
-  const auto bytes = ReadWholeFile((dir / kLogoFile).string());
-  if (!bytes) return;
-  const std::vector<uint8_t> data(bytes->begin(), bytes->end());
+  const FileBytes read = ReadRegularFile(dir / kLogoFile);
+  if (!read.bytes) {
+    if (!read.trouble.missing) problems.push_back({{kLogoFile, 0}, true, read.trouble.reason});
+    return;
+  }
+  const std::vector<uint8_t> data(read.bytes->begin(), read.bytes->end());
   Framebuffer frame;
+  for (int y = 0; y < Framebuffer::kHeight; ++y) {
+    for (int x = 0; x < Framebuffer::kWidth; ++x) frame.Set(x, y, kUntouched);
+  }
   std::string reason;
   if (!LoadScreenImageBytes(frame, data, &reason)) {
     problems.push_back({{kLogoFile, 0}, true, reason});
     return;
+  }
+  if (!AnyPixelSet(frame)) {
+    problems.push_back({{kLogoFile, 0}, false, "das Bild hat keine Bildpunkte auf dem Bildschirm"});
   }
   logo.present = true;
   logo.place = {kLogoFile, 0};
@@ -163,60 +296,21 @@ void ReadLogo(const fs::path& dir, Logo& logo, std::vector<Problem>& problems) {
 
 }  // namespace
 
-bool BuildDataFolder(const Course& course, const fs::path& dir, std::string* error) {
-  std::error_code fsError;
-  fs::create_directories(dir, fsError);
-  if (fsError) {
-    if (error) *error = "cannot create " + dir.string();
-    return false;
-  }
-  std::string bank;
-  for (const SourceQuestion& q : course.questions) {
-    const QuestionRecord record = RecordOf(q);
-    bank.append(record.bytes.data(), record.bytes.size());
-  }
-  // The last record is never asked: a spare one follows the questions.
-  const QuestionRecord spare = EncodeRecord({});
-  bank.append(spare.bytes.data(), spare.bytes.size());
-  if (!Write(dir / kBankFileName, bank, error)) return false;
-
-  QuestionBank index;
-  index.DataPath = dir.string() + "/";
-  CountQuestions(index);
-  if (!WriteIndex(index)) {
-    if (error) *error = "cannot write " + IndexPath(index);
-    return false;
-  }
-  if (!WriteCatalogue(dir / kLessonCatalogue, TableOf(course.lessons), Count(course.lessons),
-                      error) ||
-      !WriteCatalogue(dir / kTopicCatalogue, TableOf(course.topics), Count(course.topics), error) ||
-      !WriteCatalogue(dir / kComplexCatalogue, TableOf(course.complexes), Count(course.complexes),
-                      error)) {
-    return false;
-  }
-  for (int p = 0; p < Count(course.lessons) && p <= kLastLessonWithFile; ++p) {
-    if (!WriteCatalogue(dir / LessonFileName(p), LessonTable(course.lessons[p], course.topics),
-                        Count(course.topics), error)) {
-      return false;
-    }
-  }
-  if (!Write(dir / kStatsFile, AnswerStatsBytes(AnswerStats{}), error)) return false;
-  for (const char* name : kStateFiles) {
-    if (!Write(dir / name, StateFileBytes(LearningList{}), error)) return false;
-  }
-  if (course.logo.present) {
-    const auto image = EncodeScreenImage(course.logo.white, course.logo.width, course.logo.height);
-    if (!Write(dir / kLogoFile, std::string(image.begin(), image.end()), error)) return false;
-  }
-  return true;
+bool BuildDataFolder(const Course& course, const fs::path& dir, std::string* error,
+                     const FileSystem& files) {
+  std::string said = Refusal(dir).value_or("");
+  if (said.empty()) said = MakeParent(dir);
+  if (said.empty()) said = WriteFolder(course, dir, files);
+  if (error) *error = said;
+  return said.empty();
 }
 
 Course ReadDataFolder(const fs::path& dir, std::vector<Problem>& problems) {
   Course course;
   QuestionBank bank;
   bank.DataPath = dir.string() + "/";
-  if (!CountQuestions(bank).readable) {
-    problems.push_back({{kBankFileName, 0}, true, "Datei fehlt oder ist nicht lesbar"});
+  if (Readable(dir, kBankFileName, problems) && !CountQuestions(bank).readable) {
+    problems.push_back({{kBankFileName, 0}, true, "nicht lesbar"});
   }
   for (int n = 1; n <= bank.QuestionCount; ++n) {
     LoadQuestion(bank, n);

@@ -1,10 +1,11 @@
 // The course source folder: reading and writing its text files.
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "Course.h"
+#include "Files.h"
+#include "data/SafeFile.h"
 
 namespace drill::bank {
 namespace fs = std::filesystem;
@@ -36,13 +37,17 @@ bool Keyword(const std::string& line, const std::string& word, std::string& rest
   return false;
 }
 
-std::vector<std::string> ReadLines(const fs::path& file, bool& ok) {
-  std::ifstream in(file, std::ios::binary);
-  ok = static_cast<bool>(in);
+// The lines of a source file; a trouble reading it goes into `problems`.
+std::vector<std::string> ReadLines(const fs::path& file, const std::string& name,
+                                   std::vector<Problem>& problems) {
+  const FileBytes read = ReadRegularFile(file);
+  if (!read.bytes) {
+    problems.push_back({{name, 0}, true, read.trouble.reason});
+    return {};
+  }
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+  for (std::string_view line : SplitLines(WithoutByteOrderMark(*read.bytes))) {
+    lines.emplace_back(line);
   }
   return lines;
 }
@@ -54,9 +59,7 @@ bool IsAnswerLine(const std::string& line) {
 
 void ReadQuestions(const fs::path& file, const std::string& name, Course& course,
                    std::vector<Problem>& problems) {
-  bool ok = false;
-  const auto lines = ReadLines(file, ok);
-  if (!ok) problems.push_back({{name, 0}, true, "Datei nicht lesbar"});
+  const auto lines = ReadLines(file, name, problems);
   SourceQuestion* question = nullptr;
   for (size_t i = 0; i < lines.size(); ++i) {
     const SourcePlace place{name, static_cast<int>(i + 1)};
@@ -103,12 +106,7 @@ void ReadQuestions(const fs::path& file, const std::string& name, Course& course
 
 void ReadCatalogue(const fs::path& dir, const char* fileName, const std::string& word,
                    std::vector<SourceEntry>& entries, std::vector<Problem>& problems) {
-  bool ok = false;
-  const auto lines = ReadLines(dir / fileName, ok);
-  if (!ok) {
-    problems.push_back({{fileName, 0}, true, "Datei fehlt oder ist nicht lesbar"});
-    return;
-  }
+  const auto lines = ReadLines(dir / fileName, fileName, problems);
   SourceEntry* entry = nullptr;
   for (size_t i = 0; i < lines.size(); ++i) {
     const SourcePlace place{fileName, static_cast<int>(i + 1)};
@@ -138,12 +136,18 @@ void ReadCatalogue(const fs::path& dir, const char* fileName, const std::string&
 // A plain PBM: "P1", width, height, then one digit a pixel ("1" black).
 void ReadLogo(const fs::path& dir, Logo& logo, std::vector<Problem>& problems) {
   const SourcePlace place{kLogoSource, 1};
-  std::ifstream in(dir / kLogoSource, std::ios::binary);
-  if (!in) return;
+  const FileBytes read = ReadRegularFile(dir / kLogoSource);
+  if (!read.bytes) {
+    // No logo is allowed; a logo that cannot be read is a fault.
+    if (!read.trouble.missing) problems.push_back({{kLogoSource, 0}, true, read.trouble.reason});
+    return;
+  }
   logo.present = true;
   logo.place = place;
-  std::string text, line;
-  while (std::getline(in, line)) text += line.substr(0, line.find('#')) + "\n";
+  std::string text;
+  for (std::string_view line : SplitLines(WithoutByteOrderMark(*read.bytes))) {
+    text += std::string(line.substr(0, line.find('#'))) + "\n";
+  }
   std::istringstream words(text);
   std::string magic;
   if (!(words >> magic >> logo.width >> logo.height) || magic != "P1" || logo.width <= 0 ||
@@ -163,14 +167,30 @@ void ReadLogo(const fs::path& dir, Logo& logo, std::vector<Problem>& problems) {
 }
 
 bool WriteText(const fs::path& file, const std::string& text, std::string* error) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out.fail()) {
-    if (error) *error = "cannot write " + file.string();
-    return false;
+  const WriteResult result = WriteWholeFile(file.string(), text);
+  if (!result && error)
+    *error = file.string() + " kann nicht geschrieben werden: " + result.Reason();
+  return static_cast<bool>(result);
+}
+
+// The question files of the folder in the order of their names. An entry that is
+// not a regular file is listed too, so that its reader says what it is.
+std::vector<fs::path> QuestionFiles(const fs::path& folder, std::vector<Problem>& problems) {
+  std::vector<fs::path> files;
+  if (const auto trouble = FolderTrouble(folder)) {
+    problems.push_back({{kQuestionFolder, 0}, true, *trouble});
+    return files;
   }
-  return true;
+  std::error_code error;
+  for (fs::directory_iterator item(folder, error), end; !error && item != end;
+       item.increment(error)) {
+    if (item->path().extension() == ".txt") files.push_back(item->path());
+  }
+  if (error) {
+    problems.push_back({{kQuestionFolder, 0}, true, "nicht lesbar: " + error.message()});
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 std::string QuestionText(const SourceQuestion& q) {
@@ -227,14 +247,7 @@ bool HasErrors(const std::vector<Problem>& problems) {
 
 Course ReadSource(const fs::path& dir, std::vector<Problem>& problems) {
   Course course;
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& item : fs::directory_iterator(dir / kQuestionFolder, error)) {
-    if (item.is_regular_file() && item.path().extension() == ".txt") files.push_back(item.path());
-  }
-  if (error) problems.push_back({{kQuestionFolder, 0}, true, "Ordner fehlt oder ist nicht lesbar"});
-  std::sort(files.begin(), files.end());
-  for (const fs::path& file : files) {
+  for (const fs::path& file : QuestionFiles(dir / kQuestionFolder, problems)) {
     ReadQuestions(file, std::string(kQuestionFolder) + "/" + file.filename().string(), course,
                   problems);
   }
@@ -249,7 +262,10 @@ bool WriteSource(const Course& course, const fs::path& dir, std::string* error) 
   std::error_code fsError;
   fs::create_directories(dir / kQuestionFolder, fsError);
   if (fsError) {
-    if (error) *error = "cannot create " + (dir / kQuestionFolder).string();
+    if (error) {
+      *error = "der Ordner " + (dir / kQuestionFolder).string() +
+               " kann nicht angelegt werden: " + fsError.message();
+    }
     return false;
   }
   // One file for each run of questions of the same complex, numbered in order.

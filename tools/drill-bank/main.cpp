@@ -1,12 +1,15 @@
 // drill-bank: builds a trainer's data folder from a course written in text
 // files, turns a data folder back into such a course, and checks either.
 #include <algorithm>
+#include <clocale>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <tuple>
 
 #include "Course.h"
+#include "Files.h"
 
 namespace {
 
@@ -15,12 +18,22 @@ using drill::bank::Course;
 using drill::bank::Problem;
 
 constexpr const char* kUsage =
-    "usage: drill-bank build SOURCE_DIR OUT_DIR\n"
-    "       drill-bank dump DATA_DIR SOURCE_DIR\n"
-    "       drill-bank check DIR\n";
+    "Aufruf: drill-bank build KURSORDNER DATENORDNER\n"
+    "        drill-bank dump DATENORDNER KURSORDNER\n"
+    "        drill-bank check ORDNER\n";
 
+// A folder with anything named frage.asc, even a broken link, is a data folder;
+// its reader then says what is wrong with the bank.
 bool IsDataFolder(const fs::path& dir) {
-  return fs::exists(dir / "frage.asc");
+  std::error_code error;
+  return fs::exists(fs::symlink_status(dir / "frage.asc", error));
+}
+
+// A message when the folder to read cannot be one.
+bool ReadableFolder(const fs::path& dir) {
+  const auto trouble = drill::bank::FolderTrouble(dir);
+  if (trouble) std::cerr << "drill-bank: " << dir.string() << ": " << *trouble << '\n';
+  return !trouble;
 }
 
 // Prints the problems; true when none is an error.
@@ -33,12 +46,13 @@ bool Report(std::vector<Problem> problems, const fs::path& dir) {
 }
 
 int Build(const fs::path& source, const fs::path& out) {
+  if (!ReadableFolder(source)) return 1;
   std::vector<Problem> problems;
   const Course course = drill::bank::ReadSource(source, problems);
   const auto found = drill::bank::CheckCourse(course);
   problems.insert(problems.end(), found.begin(), found.end());
   if (!Report(problems, source)) {
-    std::cerr << "drill-bank: " << source.string() << " has errors; nothing written\n";
+    std::cerr << "drill-bank: " << source.string() << " enthält Fehler; nichts geschrieben\n";
     return 1;
   }
   std::string error;
@@ -50,6 +64,7 @@ int Build(const fs::path& source, const fs::path& out) {
 }
 
 int Dump(const fs::path& data, const fs::path& source) {
+  if (!ReadableFolder(data)) return 1;
   std::vector<Problem> problems;
   const Course course = drill::bank::ReadDataFolder(data, problems);
   if (!Report(problems, data)) return 1;
@@ -62,6 +77,7 @@ int Dump(const fs::path& data, const fs::path& source) {
 }
 
 int Check(const fs::path& dir) {
+  if (!ReadableFolder(dir)) return 1;
   std::vector<Problem> problems;
   const Course course = IsDataFolder(dir) ? drill::bank::ReadDataFolder(dir, problems)
                                           : drill::bank::ReadSource(dir, problems);
@@ -74,13 +90,28 @@ int Check(const fs::path& dir) {
   return ok ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
   if (command == "dump" && argc == 4) return Dump(argv[2], argv[3]);
   if (command == "check" && argc == 3) return Check(argv[2]);
   std::cerr << kUsage;
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The system's reasons ("No space left on device") in the user's language.
+  std::setlocale(LC_MESSAGES, "");
+  // The last line: whatever the file system or the memory throws ends in a
+  // message, never in an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "drill-bank: unerwarteter Fehler: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "drill-bank: unerwarteter Fehler\n";
+  }
+  return 1;
 }

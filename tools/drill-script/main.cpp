@@ -1,14 +1,22 @@
 // drill-script: runs the real trainer headless on a data folder, driven by a
 // script of keys, clicks and waits, and writes screenshots and screen texts.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/Program.h"
-#include "platform/ScriptDevice.h"
 #include "base/Cp437.h"
+#include "platform/ScriptDevice.h"
 #include "ui/Png.h"
 #include "ui/ScreenServices.h"
 #include "ui/ScreenText.h"
@@ -16,8 +24,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: drill-script [--data DIR] [--tail TEXT] [--time HH:MM:SS] [--date DD.MM.YYYY]\n"
-    "                    [--seed N] [--out DIR] SCRIPT|-\n";
+    "Aufruf: drill-script [--data ORDNER] [--tail TEXT] [--time HH:MM:SS] [--date TT.MM.JJJJ]\n"
+    "                     [--seed N] [--out ORDNER] SKRIPT|-\n";
 
 struct Options {
   std::string data, tail, out = ".", script;
@@ -60,9 +68,38 @@ void PrintScreen(const drill::Framebuffer& frame) {
   std::cout << std::flush;
 }
 
-}  // namespace
+// Why the script cannot be read, or nullopt. A pipe is as good as a file: a
+// script from "<(…)" comes through one, and it is read once, like stdin.
+std::optional<std::string> ScriptTrouble(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return "ein Ordner, keine Datei";
+  if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) return "keine gewöhnliche Datei";
+  return std::nullopt;
+}
 
-int main(int argc, char** argv) {
+// The whole script without a UTF-8 byte-order mark, or nullopt after a message.
+std::optional<std::string> ReadScript(const std::string& path) {
+  std::ostringstream text;
+  if (path == "-") {
+    text << std::cin.rdbuf();
+  } else {
+    std::optional<std::string> trouble = ScriptTrouble(path);
+    std::ifstream file;
+    if (!trouble) file.open(path, std::ios::binary);
+    if (!trouble && !file) trouble = std::strerror(errno);
+    if (!trouble && !(text << file.rdbuf()) && file.bad()) trouble = "Lesefehler";
+    if (trouble) {
+      std::cerr << "drill-script: das Skript " << path << " ist nicht lesbar: " << *trouble << '\n';
+      return std::nullopt;
+    }
+  }
+  std::string bytes = std::move(text).str();
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  return bytes;
+}
+
+int Run(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::cerr << kUsage;
@@ -80,16 +117,11 @@ int main(int argc, char** argv) {
   };
   actions.screen = PrintScreen;
 
-  std::ifstream file;
-  if (options.script != "-") {
-    file.open(options.script);
-    if (!file) {
-      std::cerr << "drill-script: cannot read " << options.script << '\n';
-      return 2;
-    }
-  }
+  const std::optional<std::string> script = ReadScript(options.script);
+  if (!script) return 1;
+  std::istringstream lines(*script);
   std::string error;
-  if (!drill::ParseScript(device, options.script == "-" ? std::cin : file, actions, &error)) {
+  if (!drill::ParseScript(device, lines, actions, &error)) {
     std::cerr << "drill-script: " << options.script << ": " << error << '\n';
     return 2;
   }
@@ -97,4 +129,20 @@ int main(int argc, char** argv) {
   for (const std::string& line : device.Console()) std::cout << line << '\n';
   for (const std::string& line : device.Errors()) std::cerr << line << '\n';
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The system's reasons ("Permission denied") in the user's language.
+  std::setlocale(LC_MESSAGES, "");
+  // The last line: whatever the program throws ends in a message, never in an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "drill-script: unerwarteter Fehler: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "drill-script: unerwarteter Fehler\n";
+  }
+  return 1;
 }

@@ -1,0 +1,354 @@
+// Broken inputs through the real tools, each run as a process under a time
+// limit: a link loop, a FIFO, a folder where a file belongs, a byte-order mark,
+// an empty file, a file of line ends only. Every row says the exit status and
+// the message the user sees; no row may hang or take 100 MB.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "support/Files.h"
+#include "support/Process.h"
+
+namespace drill {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+constexpr long kMemoryLimitKilobytes = 100 * 1024;
+const fs::path kSmallCourse = fs::path(DRILL_FIXTURES) / "course-small";
+const fs::path kBuiltCourse = DRILL_BUILT_COURSE;
+
+// What is done to one file of a copied course or data folder.
+using Damage = std::function<void(const fs::path& file)>;
+
+void Loop(const fs::path& file) {
+  fs::remove_all(file);
+  fs::create_symlink(file.filename(), file);
+}
+void Fifo(const fs::path& file) {
+  fs::remove_all(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+}
+void Folder(const fs::path& file) {
+  fs::remove_all(file);
+  fs::create_directory(file);
+}
+void Bom(const fs::path& file) {
+  WriteFileBytes(file, "\xEF\xBB\xBF" + ReadFileBytes(file).value());
+}
+void Empty(const fs::path& file) {
+  WriteFileBytes(file, "");
+}
+void LineEnds(const fs::path& file) {
+  WriteFileBytes(file, "\n\r\n\n\n");
+}
+void HeaderOnly(const fs::path& file) {
+  WriteFileBytes(file, {"\xFD\x00\xA0\x00\x00\x00\x00", 7});
+}
+
+// The world of a row is made in a fresh folder: "kurs" a copy of a small course
+// source, "daten" a copy of the built bundled course, each with its damage.
+using World = std::function<void(const fs::path& here)>;
+
+World Course(std::vector<std::pair<std::string, Damage>> damages) {
+  return [damages](const fs::path& here) {
+    fs::copy(kSmallCourse, here / "kurs", fs::copy_options::recursive);
+    for (const auto& [name, damage] : damages) damage(here / "kurs" / name);
+  };
+}
+World Data(std::string name, Damage damage) {
+  return [name, damage](const fs::path& here) {
+    fs::copy(kBuiltCourse, here / "daten", fs::copy_options::recursive);
+    damage(here / "daten" / name);
+  };
+}
+World Nothing() {
+  return [](const fs::path&) {};
+}
+
+struct Row {
+  const char* what;
+  World world;
+  // The tool ("drill-bank" or "drill-script") and its arguments; "@x" stands
+  // for x in the row's folder.
+  std::vector<std::string> args;
+  int status;
+  std::string says;        // a part of stderr ("" when nothing need be said)
+  std::string input = "";  // stdin
+  std::string shows = "";  // a part of stdout
+  // What must hold of the folder afterwards.
+  std::function<void(const fs::path& here)> after = [](const fs::path&) {};
+};
+
+const std::string kScript = "wait 1\nscreen\nkey Enter\n";
+
+void WriteScript(const fs::path& here) {
+  WriteFileBytes(here / "s", kScript);
+}
+World Script(Damage damage) {
+  return [damage](const fs::path& here) {
+    WriteScript(here);
+    damage(here / "s");
+  };
+}
+World DataAndScript(std::string name, Damage damage) {
+  return [name, damage](const fs::path& here) {
+    Data(name, damage)(here);
+    WriteScript(here);
+  };
+}
+
+std::vector<Row> Rows() {
+  std::vector<Row> rows;
+  for (const char* name :
+       {"lektionen.txt", "themen.txt", "komplexe.txt", "logo.pbm", "fragen/01.txt"}) {
+    rows.push_back({"check: a FIFO in place of a source file",
+                    Course({{name, Fifo}}),
+                    {"drill-bank", "check", "@kurs"},
+                    1,
+                    std::string(name) + ": Fehler: ist eine benannte Pipe (FIFO), keine Datei"});
+  }
+  const std::vector<Row> more = {
+      {"check: a link loop in place of the lessons",
+       Course({{"lektionen.txt", Loop}}),
+       {"drill-bank", "check", "@kurs"},
+       1,
+       "lektionen.txt: Fehler: nicht lesbar: Too many levels of symbolic links"},
+      {"check: a folder in place of the lessons",
+       Course({{"lektionen.txt", Folder}}),
+       {"drill-bank", "check", "@kurs"},
+       1,
+       "lektionen.txt: Fehler: ist ein Ordner, keine Datei"},
+      {"check: a folder in place of the logo",
+       Course({{"logo.pbm", Folder}}),
+       {"drill-bank", "check", "@kurs"},
+       1,
+       "logo.pbm: Fehler: ist ein Ordner, keine Datei"},
+      {"check: byte-order marks before the lessons and the questions",
+       Course({{"lektionen.txt", Bom}, {"fragen/01.txt", Bom}, {"logo.pbm", Bom}}),
+       {"drill-bank", "check", "@kurs"},
+       0,
+       ": keine Probleme"},
+      {"check: an empty question file",
+       Course({{"fragen/01.txt", Empty}}),
+       {"drill-bank", "check", "@kurs"},
+       1,
+       "fragen: Fehler: der Kurs hat keine Fragen"},
+      {"check: lessons of line ends only",
+       Course({{"lektionen.txt", LineEnds}}),
+       {"drill-bank", "check", "@kurs"},
+       1,
+       "lektionen.txt: Warnung: keine Einträge"},
+      {"check: an empty logo",
+       Course({{"logo.pbm", Empty}}),
+       {"drill-bank", "check", "@kurs"},
+       1,
+       "logo.pbm:1: Fehler: kein PBM-Bild"},
+      {"check: a folder that is not there",
+       Nothing(),
+       {"drill-bank", "check", "@fehlt"},
+       1,
+       "fehlt: der Ordner fehlt"},
+      {"check: a link loop in place of the bank",
+       Data("frage.asc", Loop),
+       {"drill-bank", "check", "@daten"},
+       1,
+       "frage.asc: Fehler: nicht lesbar: Too many levels of symbolic links"},
+      {"check: a folder in place of the bank",
+       Data("frage.asc", Folder),
+       {"drill-bank", "check", "@daten"},
+       1,
+       "frage.asc: Fehler: ist ein Ordner, keine Datei"},
+      {"check: a FIFO in place of a lesson file",
+       Data("lektion.0", Fifo),
+       {"drill-bank", "check", "@daten"},
+       1,
+       "lektion.0: Fehler: ist eine benannte Pipe (FIFO), keine Datei"},
+      {"check: a FIFO in place of the screen image",
+       Data("logo.bld", Fifo),
+       {"drill-bank", "check", "@daten"},
+       1,
+       "logo.bld: Fehler: ist eine benannte Pipe (FIFO), keine Datei"},
+      {"check: an empty screen image",
+       Data("logo.bld", Empty),
+       {"drill-bank", "check", "@daten"},
+       1,
+       "logo.bld: Fehler: die Datei ist leer"},
+      {"check: a screen image without pixels",
+       Data("logo.bld", HeaderOnly),
+       {"drill-bank", "check", "@daten"},
+       0,
+       "logo.bld: Warnung: das Bild hat keine Bildpunkte auf dem Bildschirm"},
+      {"check: an empty bank",
+       Data("frage.asc", Empty),
+       {"drill-bank", "check", "@daten"},
+       1,
+       "fragen: Fehler: der Kurs hat keine Fragen"},
+      {"build: a FIFO in the source writes nothing",
+       Course({{"themen.txt", Fifo}}),
+       {"drill-bank", "build", "@kurs", "@neu"},
+       1,
+       "kurs enthält Fehler; nichts geschrieben",
+       "",
+       "",
+       [](const fs::path& here) { EXPECT_FALSE(fs::exists(here / "neu")); }},
+      {"build: over a trainee's folder",
+       Data("stat.dat", [](const fs::path& f) { WriteFileBytes(f, " 7 \r\n"); }),
+       {"drill-bank", "build", DRILL_SOURCE_DIR "/sample/kurs", "@daten"},
+       1,
+       "ist nicht leer: »build« schreibt nur in einen neuen oder leeren Ordner",
+       "",
+       "",
+       [](const fs::path& here) { EXPECT_EQ(ReadFileBytes(here / "daten/stat.dat"), " 7 \r\n"); }},
+      {"build: into a folder named with a trailing slash",
+       Course({}),
+       {"drill-bank", "build", "@kurs", "@neu/"},
+       0,
+       "",
+       "",
+       "",
+       [](const fs::path& here) {
+         EXPECT_TRUE(fs::is_regular_file(here / "neu/frage.asc"));
+         EXPECT_FALSE(fs::exists(here / "neu.tmp"));
+         EXPECT_FALSE(fs::exists(here / "neu/.tmp"));
+       }},
+      {"build: onto a file",
+       Course({}),
+       {"drill-bank", "build", "@kurs", "@kurs/logo.pbm"},
+       1,
+       "logo.pbm ist kein Ordner"},
+      {"dump: a link loop in place of the bank",
+       Data("frage.asc", Loop),
+       {"drill-bank", "dump", "@daten", "@zurueck"},
+       1,
+       "frage.asc: Fehler: nicht lesbar: Too many levels of symbolic links",
+       "",
+       "",
+       [](const fs::path& here) { EXPECT_FALSE(fs::exists(here / "zurueck")); }},
+      {"script: a folder as the script",
+       Script(Folder),
+       {"drill-script", "@s"},
+       1,
+       "ist nicht lesbar: ein Ordner, keine Datei"},
+      {"script: a link loop as the script",
+       Script(Loop),
+       {"drill-script", "@s"},
+       1,
+       "ist nicht lesbar: Too many levels of symbolic links"},
+      {"script: a byte-order mark before the script",
+       Script(Bom),
+       {"drill-script", "--data", kBuiltCourse.string() + "/", "@s"},
+       0,
+       "",
+       "",
+       "████"},
+      {"script: a byte-order mark before stdin",
+       Nothing(),
+       {"drill-script", "--data", kBuiltCourse.string() + "/", "-"},
+       0,
+       "",
+       "\xEF\xBB\xBF" + kScript,
+       "████"},
+      {"script: an empty script",
+       Script(Empty),
+       {"drill-script", "--data", kBuiltCourse.string() + "/", "@s"},
+       0,
+       ""},
+      {"script: a script of line ends only",
+       Script(LineEnds),
+       {"drill-script", "--data", kBuiltCourse.string() + "/", "@s"},
+       0,
+       ""},
+      {"script: a link loop in place of the bank",
+       DataAndScript("frage.asc", Loop),
+       {"drill-script", "--data", "@daten/", "@s"},
+       1,
+       "frage.asc fehlt oder ist nicht lesbar"},
+      {"script: a folder in place of the bank",
+       DataAndScript("frage.asc", Folder),
+       {"drill-script", "--data", "@daten/", "@s"},
+       1,
+       "frage.asc fehlt oder ist nicht lesbar"},
+      {"script: a FIFO in place of the screen image",
+       DataAndScript("logo.bld", Fifo),
+       {"drill-script", "--data", "@daten/", "@s"},
+       0,
+       "",
+       "",
+       "████"},
+      {"script: a FIFO in place of the lessons",
+       DataAndScript("lektion.dat", Fifo),
+       {"drill-script", "--data", "@daten/", "@s"},
+       0,
+       "",
+       "",
+       "████"},
+      {"script: a FIFO in place of the statistics",
+       DataAndScript("stat.dat", Fifo),
+       {"drill-script", "--data", "@daten/", "@s"},
+       0,
+       "",
+       "",
+       "████"},
+  };
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+std::vector<std::string> Command(const Row& row, const fs::path& here) {
+  std::vector<std::string> command;
+  for (const std::string& arg : row.args) {
+    if (arg == "drill-bank") {
+      command.push_back(DRILL_BANK_TOOL);
+    } else if (arg == "drill-script") {
+      command.push_back(DRILL_SCRIPT_TOOL);
+    } else if (arg.starts_with("@")) {
+      command.push_back((here / arg.substr(1)).string() + (arg.ends_with("/") ? "/" : ""));
+    } else {
+      command.push_back(arg);
+    }
+  }
+  return command;
+}
+
+TEST(BrokenInputTest, EveryRowEndsInTimeWithItsStatusAndMessage) {
+  for (const Row& row : Rows()) {
+    SCOPED_TRACE(row.what);
+    TempDir here;
+    row.world(here.Path());
+    const test::Finished run = test::RunTool(Command(row, here.Path()), row.input);
+    EXPECT_FALSE(run.timedOut) << "hangs";
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(row.shows), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("unerwarteter Fehler"), std::string::npos) << run.err;
+    EXPECT_LT(run.peakKilobytes, kMemoryLimitKilobytes);
+    row.after(here.Path());
+  }
+}
+
+// The harness itself: a child that waits on a FIFO for ever is stopped at the
+// limit and counts as hanging, and a big allocation shows in the peak.
+TEST(BrokenInputTest, TheHarnessStopsAHangAndSeesTheMemory) {
+  TempDir here;
+  Fifo(here.File("pipe"));
+  const test::Finished hang =
+      test::RunTool({"/bin/cat", here.File("pipe").string()}, "", std::chrono::seconds(1));
+  EXPECT_TRUE(hang.timedOut);
+  EXPECT_EQ(hang.status, 128 + SIGKILL);
+  const test::Finished big = test::RunInChild([] {
+    std::vector<char> bytes(150 << 20, 1);
+    return bytes[12345] == 1 ? 3 : 0;
+  });
+  EXPECT_EQ(big.status, 3);
+  EXPECT_GT(big.peakKilobytes, kMemoryLimitKilobytes);
+}
+
+}  // namespace
+}  // namespace drill
