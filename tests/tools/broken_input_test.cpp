@@ -97,6 +97,14 @@ World Script(Damage damage) {
     damage(here / "s");
   };
 }
+// A script, whatever its damage, run on a copy of the built course: a run
+// that ends writes its time into its data folder.
+World ScriptOnData(Damage damage) {
+  return [damage](const fs::path& here) {
+    fs::copy(kBuiltCourse, here / "daten", fs::copy_options::recursive);
+    Script(damage)(here);
+  };
+}
 World DataAndScript(std::string name, Damage damage) {
   return [name, damage](const fs::path& here) {
     Data(name, damage)(here);
@@ -242,27 +250,27 @@ std::vector<Row> Rows() {
        1,
        "ist nicht lesbar: Too many levels of symbolic links"},
       {"script: a byte-order mark before the script",
-       Script(Bom),
-       {"drill-script", "--data", kBuiltCourse.string() + "/", "@s"},
+       ScriptOnData(Bom),
+       {"drill-script", "--data", "@daten/", "@s"},
        0,
        "",
        "",
        "████"},
       {"script: a byte-order mark before stdin",
-       Nothing(),
-       {"drill-script", "--data", kBuiltCourse.string() + "/", "-"},
+       Data("timer.log", [](const fs::path&) {}),
+       {"drill-script", "--data", "@daten/", "-"},
        0,
        "",
        "\xEF\xBB\xBF" + kScript,
        "████"},
       {"script: an empty script",
-       Script(Empty),
-       {"drill-script", "--data", kBuiltCourse.string() + "/", "@s"},
+       ScriptOnData(Empty),
+       {"drill-script", "--data", "@daten/", "@s"},
        0,
        ""},
       {"script: a script of line ends only",
-       Script(LineEnds),
-       {"drill-script", "--data", kBuiltCourse.string() + "/", "@s"},
+       ScriptOnData(LineEnds),
+       {"drill-script", "--data", "@daten/", "@s"},
        0,
        ""},
       {"script: a link loop in place of the bank",
