@@ -91,12 +91,15 @@ CatalogueLoad ParseCatalogue(std::string_view bytes, CatalogueTable& table) {
 }
 
 CatalogueLoad ReadCatalogueFile(const std::string& path, CatalogueTable& table) {
-  const std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) {
+  FileRead read = ReadFile(path);
+  if (!read.bytes) {
     table = {};
-    return {};
+    CatalogueLoad load;
+    load.unreadable = read.fault != ReadFault::kMissing;
+    load.read = std::move(read);
+    return load;
   }
-  return ParseCatalogue(*bytes, table);
+  return ParseCatalogue(*read.bytes, table);
 }
 
 std::string CatalogueBytes(const CatalogueTable& table, int count, std::string_view overflow) {
@@ -138,8 +141,13 @@ std::vector<float> ReadRunTimes(const std::string& path) {
   std::vector<float> times;
   const std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) return times;
-  for (const std::optional<float>& number : ParseNumberLines(*bytes)) {
-    if (number) times.push_back(*number);
+  std::string_view rest = *bytes;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (const std::optional<float> number = ParseNumber(line)) times.push_back(*number);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   return times;
 }
@@ -147,6 +155,8 @@ std::vector<float> ReadRunTimes(const std::string& path) {
 CatalogueLoad LoadCatalogue(LearningData& data, std::string_view fileName) {
   const std::string path = data.PathOf(fileName);
   CatalogueLoad load = ReadCatalogueFile(path, data.CatalogueTable);
+  data.UnreadCatalogue = load.unreadable ? std::string(fileName) : std::string();
+  if (load.unreadable) data.Events().Notice(UnreadableLine(path, load.read));
   if (load.tooLong) {
     data.Events().Notice("Die Datei " + FullPath(path) + " hat mehr als " +
                          std::to_string(kCatalogueEntries) +
@@ -161,6 +171,12 @@ bool SaveSelection(LearningData& data, std::string_view fileName) {
   const int count = UsedEntries(data.CatalogueTable);
   data.SelectedKeys = ChosenKeys(data.CatalogueTable, count);
   const std::string path = data.PathOf(fileName);
+  if (data.UnreadCatalogue == fileName) {
+    data.Events().WriteFailed(path, "Die Datei " + FullPath(path) +
+                                        " wird nicht gespeichert, weil sie nicht gelesen werden "
+                                        "konnte; sie bleibt, wie sie ist.");
+    return false;
+  }
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return false;
   return SaveDataFile(data, path,

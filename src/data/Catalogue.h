@@ -64,8 +64,12 @@ std::string ReadField(std::string_view line);
 // --- catalogue files, for the program and for tools (lesson files alike) ---
 
 struct CatalogueLoad {
-  int count = 0;         // entries read into positions 0 … count − 1
-  bool found = false;    // false: no such file, or not readable
+  int count = 0;       // entries read into positions 0 … count − 1
+  bool found = false;  // false: no such file, or not readable
+  // The file is there but could not be read (`read` says why): the table is
+  // empty, and the program never writes it back over the file.
+  bool unreadable = false;
+  FileRead read;
   bool tooLong = false;  // entries beyond the 301st were left out of the table
   // The file's bytes after the 301st entry (after the line end of its Mark), as
   // they stand: what a save writes back behind the table's 301 entries.

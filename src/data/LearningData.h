@@ -40,6 +40,9 @@ struct LearningData {
   drill::CatalogueTable CatalogueTable{};
   // The bytes of the table's file beyond its 301 entries, written back behind them.
   std::string CatalogueOverflow;
+  // The catalogue in the table when its file was there but could not be read:
+  // its empty table is never written over the file.
+  std::string UnreadCatalogue;
   std::string SelectedKeys;  // the chosen Keys, each followed by "/"
   LessonPositions SelectedPositions{};
   // The state file and list length of the quiz mode chosen last.

@@ -72,7 +72,8 @@ std::vector<std::string> IndexCodes(LearningData& data) {
   const int count = data.bank.QuestionCount;
   const std::optional<std::string> bytes = ReadWholeFile(IndexPath(data.bank));
   std::vector<std::string_view> lines;
-  if (bytes) lines = SplitLines(*bytes);
+  // Lines past the last question are never looked at, however many there are.
+  if (bytes) lines = SplitLines(*bytes, static_cast<size_t>(std::max(count, 0)));
   if (count > 0 && static_cast<int>(lines.size()) < count) return DeriveIndexCodes(data);
   std::vector<std::string> codes(static_cast<size_t>(std::max(count, 0)) + 1);
   for (int q = 1; q <= count; ++q) codes[q] = ReadField(lines[q - 1]);

@@ -54,7 +54,8 @@ int16_t CountOf(float value) {
 // missing or bad line).
 template <typename Take>
 ReadStatus ReadLines(std::string_view bytes, int count, Take take) {
-  const std::vector<std::optional<float>> numbers = ParseNumberLines(bytes);
+  // Lines past the layout are never looked at, however many the file holds.
+  const std::vector<std::optional<float>> numbers = ParseNumberLines(bytes, count);
   bool damaged = false;
   for (int i = 0; i < count; ++i) {
     const bool present = i < static_cast<int>(numbers.size()) && numbers[i].has_value();
@@ -91,13 +92,31 @@ bool EndAtUnknownQuestion(LearningList& list, int questionCount) {
 }
 
 template <typename Parse, typename Table>
-ReadStatus ReadTable(const std::string& path, Table& table, Parse parse) {
-  const std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) {
+ReadStatus ParseRead(const FileRead& read, Table& table, Parse parse) {
+  if (!read.bytes) {
     table = {};
-    return ReadStatus::kMissing;
+    return read.fault == ReadFault::kMissing ? ReadStatus::kMissing : ReadStatus::kUnreadable;
   }
-  return parse(*bytes, table);
+  return parse(*read.bytes, table);
+}
+
+template <typename Parse, typename Table>
+ReadStatus ReadTable(const std::string& path, Table& table, Parse parse) {
+  return ParseRead(ReadFile(path), table, parse);
+}
+
+// The program's reading: a file that is there but cannot be read is told.
+template <typename Parse, typename Table>
+ReadStatus LoadTable(LearningData& data, const std::string& path, Table& table, Parse parse) {
+  const FileRead read = ReadFile(path);
+  if (!read.bytes && read.fault != ReadFault::kMissing) {
+    data.Events().Notice(UnreadableLine(path, read));
+  }
+  return ParseRead(read, table, parse);
+}
+
+ReadStatus ParseStateOf(int questionCount, std::string_view bytes, LearningList& list) {
+  return ParseStateFile(bytes, list, questionCount);
 }
 
 }  // namespace
@@ -137,9 +156,9 @@ std::optional<float> ParseNumber(std::string_view text) {
   return negative ? -magnitude : magnitude;
 }
 
-std::vector<std::optional<float>> ParseNumberLines(std::string_view bytes) {
+std::vector<std::optional<float>> ParseNumberLines(std::string_view bytes, size_t limit) {
   std::vector<std::optional<float>> numbers;
-  for (std::string_view line : SplitLines(bytes)) numbers.push_back(ParseNumber(line));
+  for (std::string_view line : SplitLines(bytes, limit)) numbers.push_back(ParseNumber(line));
   return numbers;
 }
 
@@ -193,7 +212,7 @@ ReadStatus ParseAnswerStats(std::string_view bytes, AnswerStats& stats) {
 
 ReadStatus ReadStateFile(const std::string& path, LearningList& list, int questionCount) {
   return ReadTable(path, list, [questionCount](std::string_view bytes, LearningList& table) {
-    return ParseStateFile(bytes, table, questionCount);
+    return ParseStateOf(questionCount, bytes, table);
   });
 }
 
@@ -221,11 +240,15 @@ void CountWrongAnswer(QuestionState& row) {
 }
 
 ReadStatus LoadStateFile(LearningData& data, std::string_view fileName) {
-  return ReadStateFile(data.PathOf(fileName), data.LearningList, data.bank.QuestionCount);
+  const int count = data.bank.QuestionCount;
+  return LoadTable(data, data.PathOf(fileName), data.LearningList,
+                   [count](std::string_view bytes, LearningList& table) {
+                     return ParseStateOf(count, bytes, table);
+                   });
 }
 
 ReadStatus LoadAnswerStats(LearningData& data) {
-  return ReadAnswerStats(data.PathOf(kStatFileName), data.AnswerStats);
+  return LoadTable(data, data.PathOf(kStatFileName), data.AnswerStats, ParseAnswerStats);
 }
 
 bool SaveProgress(LearningData& data) {

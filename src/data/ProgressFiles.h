@@ -56,15 +56,17 @@ void AppendCountLine(std::string& bytes, int value);
 // A number as the files hold it, blanks and tabs around it allowed: "-12", " .5 ",
 // "1.234568E+07". Anything else gives nullopt.
 std::optional<float> ParseNumber(std::string_view text);
-// One entry per line (LF or CR LF; a last line without its end counts too).
-std::vector<std::optional<float>> ParseNumberLines(std::string_view bytes);
+// One entry per line (LF or CR LF; a last line without its end counts too),
+// for the first `limit` lines.
+std::vector<std::optional<float>> ParseNumberLines(std::string_view bytes, size_t limit);
 
 // How complete a file was that a reader took in. Missing or bad values read as 0.
 enum class ReadStatus {
   kComplete,
-  kMissing,  // no such file, or not readable: the table is all zeros
-  kShort,    // fewer lines than the layout has
-  kDamaged,  // a line that is no number, or a question number the bank lacks
+  kMissing,     // no such file: the table is all zeros
+  kUnreadable,  // the file is there but cannot be read: the table is all zeros
+  kShort,       // fewer lines than the layout has
+  kDamaged,     // a line that is no number, or a question number the bank lacks
 };
 
 // --- the files' contents, for the program and for tools ---

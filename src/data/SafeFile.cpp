@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -130,6 +131,14 @@ int PutFolderInPlace(const std::string& temporary, const std::string& folder,
   return error;
 }
 
+std::string NotRegularReason(unsigned mode) {
+  if (mode == 0) return "ist ein Verweis auf etwas, das fehlt";
+  if (S_ISDIR(mode)) return "ist ein Ordner, keine Datei";
+  if (S_ISFIFO(mode)) return "ist eine benannte Pipe (FIFO), keine Datei";
+  if (S_ISSOCK(mode)) return "ist ein Socket, keine Datei";
+  return "ist ein Gerät, keine Datei";
+}
+
 }  // namespace
 
 std::string WriteResult::Reason() const {
@@ -140,20 +149,79 @@ std::string TemporaryPath(const std::string& path) {
   return path + ".tmp";
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
+std::string FileRead::Reason() const {
+  switch (fault) {
+    case ReadFault::kNone:
+      return "";
+    case ReadFault::kMissing:
+      return "sie fehlt";
+    case ReadFault::kNotRegular:
+      return NotRegularReason(mode);
+    case ReadFault::kTooLarge:
+      return "größer als " + std::to_string(kLargestFile >> 20) + " MiB";
+    case ReadFault::kFailed:
+      break;
+  }
+  return std::strerror(error);
 }
 
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
+FileRead ReadFile(const std::string& path) {
+  FileRead read;
+  const auto fail = [&read](ReadFault fault, int error = 0) {
+    read.fault = fault;
+    read.error = error;
+    return read;
+  };
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) return fail(ReadFault::kFailed, errno);
+    // A link whose target is gone is there, but not as a file.
+    return ::lstat(path.c_str(), &info) == 0 ? fail(ReadFault::kNotRegular)
+                                             : fail(ReadFault::kMissing);
+  }
+  read.mode = info.st_mode & S_IFMT;
+  if (!S_ISREG(info.st_mode)) return fail(ReadFault::kNotRegular);
+  if (info.st_size > kLargestFile) return fail(ReadFault::kTooLarge);
+  // O_NONBLOCK: should the name have become a pipe since, the open does not wait.
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file.Valid()) return fail(ReadFault::kFailed, errno);
+  if (::fstat(file.Get(), &info) != 0) return fail(ReadFault::kFailed, errno);
+  read.mode = info.st_mode & S_IFMT;
+  if (!S_ISREG(info.st_mode)) return fail(ReadFault::kNotRegular);
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  size_t filled = 0;
+  for (;;) {
+    // One byte more than the limit shows a file that grew past it.
+    if (bytes.size() == filled) bytes.resize(std::min<size_t>(filled * 2 + 4096, kLargestFile + 1));
+    const ssize_t got = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail(ReadFault::kFailed, errno);
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+    if (filled > static_cast<size_t>(kLargestFile)) return fail(ReadFault::kTooLarge);
+  }
+  bytes.resize(filled);
+  read.bytes = std::move(bytes);
+  return read;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  return ReadFile(path).bytes;
+}
+
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
+}
+
+std::string UnreadableLine(const std::string& path, const FileRead& read) {
+  return "Die Datei " + FullPath(path) + " kann nicht gelesen werden (" + read.Reason() + ").";
+}
+
+std::vector<std::string_view> SplitLines(std::string_view bytes, size_t limit) {
   std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
+  while (!bytes.empty() && lines.size() < limit) {
     const size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
     if (line.ends_with('\r')) line.remove_suffix(1);

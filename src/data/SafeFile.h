@@ -4,6 +4,7 @@
 // program reports failures through SaveReport.h, tools through the result.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,12 +36,46 @@ struct WriteResult {
   std::string Reason() const;
 };
 
+// Hundreds of times the largest file of a valid course: a larger one is not
+// read at all, so that no file can make a reader take gigabytes of memory.
+inline constexpr long kLargestFile = 16L << 20;
+
+// Why a file could not be read.
+enum class ReadFault {
+  kNone,
+  kMissing,     // no such file
+  kNotRegular,  // a folder, a pipe, a socket, a device, a link to nowhere
+  kTooLarge,    // more than kLargestFile bytes
+  kFailed,      // the system refused (permissions, an I/O error): `error` says why
+};
+
+struct FileRead {
+  std::optional<std::string> bytes;  // the whole file, when it was read
+  ReadFault fault = ReadFault::kNone;
+  int error = 0;
+  unsigned mode = 0;  // the file type, for a file that is not regular (0: a link to nowhere)
+  // The reason in German, for messages ("größer als 16 MiB").
+  std::string Reason() const;
+};
+
+// Reads a regular file whole. A pipe or a device is never opened for reading,
+// so no reader waits for one; a file that grows past the limit while it is read
+// counts as too large.
+FileRead ReadFile(const std::string& path);
+
 // The whole file, or nullopt when it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// The path as messages show it: absolute and without "./" or "../" steps.
+std::string FullPath(const std::string& path);
+
+// The stderr line for a file that exists but cannot be read, naming its full path.
+std::string UnreadableLine(const std::string& path, const FileRead& read);
+
 // The lines of a file read whole, their CR LF or LF dropped; a last line
-// without a line end counts too.
-std::vector<std::string_view> SplitLines(std::string_view bytes);
+// without a line end counts too. At most `limit` lines are split off: a
+// reader asks for no more than its format holds.
+std::vector<std::string_view> SplitLines(std::string_view bytes, size_t limit = SIZE_MAX);
 
 // Replaces the file with `bytes`: written to TemporaryPath in the same folder,
 // flushed to the disk, renamed over the old file, and the folder flushed. A

@@ -1,8 +1,5 @@
 #include "data/SaveReport.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "data/LearningData.h"
 
 namespace drill {
@@ -14,12 +11,6 @@ bool Reported(LearningData& data, const std::string& path, const WriteResult& re
 }
 
 }  // namespace
-
-std::string FullPath(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(path, error);
-  return error ? path : full.lexically_normal().string();
-}
 
 std::string FailedWriteLine(const std::string& path, const WriteResult& result) {
   return "Die Datei " + FullPath(path) + " konnte nicht gespeichert werden (" + result.Reason() +

@@ -12,9 +12,6 @@ namespace drill {
 
 struct LearningData;
 
-// The path as messages show it: absolute and without "./" or "../" steps.
-std::string FullPath(const std::string& path);
-
 // The stderr line for a failed write, naming the full path (UTF-8).
 std::string FailedWriteLine(const std::string& path, const WriteResult& result);
 

@@ -1,11 +1,6 @@
 #include "ui/ScreenImage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "data/SafeFile.h"
 
 namespace drill {
 namespace {
@@ -22,48 +17,6 @@ void PutByte(Framebuffer& frame, long address, uint8_t value) {
   const int y = static_cast<int>(address / kBytesPerRow);
   const int x = static_cast<int>(address % kBytesPerRow) * 8;
   for (int bit = 0; bit < 8; ++bit) frame.Set(x + bit, y, (value & (0x80 >> bit)) ? 15 : 0);
-}
-
-// Why the file is no regular file, or nullptr.
-const char* NotAFile(const struct stat& info) {
-  if (S_ISREG(info.st_mode)) return nullptr;
-  return S_ISDIR(info.st_mode) ? "ein Ordner, keine Datei" : "keine gewöhnliche Datei";
-}
-
-// Opens a regular file for reading, or says why not. The name is looked at
-// before it is opened, so no device is ever opened, and O_NONBLOCK keeps a FIFO
-// put there meanwhile from waiting for a writer that never comes; what was
-// opened is looked at again.
-int OpenRegularFile(const std::string& path, std::string& why) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    why = std::strerror(errno);
-    return -1;
-  }
-  if (const char* reason = NotAFile(info)) {
-    why = reason;
-    return -1;
-  }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) why = std::strerror(errno);
-  if (fd < 0 || (::fstat(fd, &info) == 0 && !NotAFile(info))) return fd;
-  ::close(fd);
-  why = "keine gewöhnliche Datei";
-  return -1;
-}
-
-bool ReadAll(int fd, std::vector<uint8_t>& bytes, std::string& why) {
-  uint8_t buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) return true;
-    if (got > 0) {
-      bytes.insert(bytes.end(), buffer, buffer + got);
-    } else if (errno != EINTR) {
-      why = std::strerror(errno);
-      return false;
-    }
-  }
 }
 
 }  // namespace
@@ -89,15 +42,12 @@ bool LoadScreenImageBytes(Framebuffer& frame, const std::vector<uint8_t>& bytes,
 }
 
 bool LoadScreenImage(Framebuffer& frame, const std::string& path, std::string* error) {
-  std::vector<uint8_t> bytes;
-  std::string why;
-  const int fd = OpenRegularFile(path, why);
-  const bool read = fd >= 0 && ReadAll(fd, bytes, why);
-  if (fd >= 0) ::close(fd);
-  if (!read) {
-    if (error) *error = path + " ist nicht lesbar: " + why;
+  const FileRead read = ReadFile(path);
+  if (!read.bytes) {
+    if (error) *error = UnreadableLine(path, read);
     return false;
   }
+  const std::vector<uint8_t> bytes(read.bytes->begin(), read.bytes->end());
   return LoadScreenImageBytes(frame, bytes, error);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -70,7 +71,8 @@ TEST(LearningListTest, TheKeysSelectQuestionsOnceEachInAscendingOrder) {
     RebuildLearningList(f.state.data, ProgressStyle::kLines, false);
     const double waited = f.state.screen.ElapsedSeconds() - start;
     EXPECT_EQ(f.Questions(), c.questions) << c.name;
-    EXPECT_EQ(CountSelected(f.state.data.LearningList), static_cast<int>(c.questions.size())) << c.name;
+    EXPECT_EQ(CountSelected(f.state.data.LearningList), static_cast<int>(c.questions.size()))
+        << c.name;
     if (c.questions.empty()) {
       EXPECT_EQ(f.Cells(10, 22, 50), "Keine Fragen ausgewählt!     ") << c.name;
       EXPECT_GE(waited, 2.0) << c.name;
@@ -93,7 +95,8 @@ TEST(LearningListTest, EveryPositionTakesTheCountsOfItsQuestionFromStatDat) {
   EXPECT_EQ(f.state.data.LearningList[2], (QuestionState{3, 1, 2}));
   EXPECT_EQ(f.state.data.LearningList[3], (QuestionState{7, 0, 5}));
   // Positions without a question, 0 among them, take row 0.
-  for (int p : {0, 4, 9, 1200}) EXPECT_EQ(f.state.data.LearningList[p], (QuestionState{4, 5, 0})) << p;
+  for (int p : {0, 4, 9, 1200})
+    EXPECT_EQ(f.state.data.LearningList[p], (QuestionState{4, 5, 0})) << p;
   EXPECT_EQ(f.state.data.AnswerStats[2], (AnswerCounts{3, 1}));
 }
 
@@ -175,7 +178,8 @@ TEST(LearningListTest, AMissingOrShortIndexIsTakenFromTheBankAndWrittenAnew) {
     RebuildLearningList(f.state.data, ProgressStyle::kLines, false);
     EXPECT_EQ(f.Questions(), (std::vector<int>{1, 3})) << before;
     EXPECT_EQ(f.Read("index.dat"), index) << before;
-    EXPECT_EQ(f.state.data.bank.CurrentIndexCode, "laufend") << before;  // the current question stays
+    EXPECT_EQ(f.state.data.bank.CurrentIndexCode, "laufend")
+        << before;  // the current question stays
   }
   {
     // An index that cannot be written is only noted: the list is built all the same.
@@ -264,6 +268,29 @@ TEST(KeyMatcherTest, AgreesWithASearchThroughTheKeys) {
   EXPECT_GT(selected, 300);  // the rounds must also cover matches
   EXPECT_EQ(KeyCandidate("AB", 3), "ABxxxxxxxx/");
   EXPECT_EQ(KeyCandidate("ABCDEFGHIJKL", 10), "ABCDEFGHIJ/");
+}
+
+}  // namespace
+}  // namespace drill
+
+namespace drill {
+namespace {
+
+// A topic catalogue that is there but cannot be read (here: far too large) is
+// said on stderr and with the failed-save panel, its list stays empty, and its
+// empty table is never written over it.
+TEST(LearningListTest, AnUnreadableTopicCatalogueIsNeverWrittenBack) {
+  DataFixture f;
+  f.device.Wait(30);
+  f.Write("themen.dat", "");
+  std::filesystem::resize_file(f.Path("themen.dat"), kLargestFile + 10);
+  RepeatTopics(f.state.data);
+  EXPECT_EQ(std::filesystem::file_size(f.Path("themen.dat")), kLargestFile + 10);
+  EXPECT_EQ(f.state.data.LearningList[1].QuestionNumber, 0);
+  ASSERT_GE(f.device.Errors().size(), 2u);
+  EXPECT_EQ(f.device.Errors()[0], "Die Datei " + f.Path("themen.dat") +
+                                      " kann nicht gelesen werden (größer als 16 MiB).");
+  EXPECT_NE(f.device.Errors()[1].find("themen.dat wird nicht gespeichert"), std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -170,6 +171,72 @@ TEST(SafeFileTest, AWriterKilledAtARandomMomentLeavesEveryFileOldOrNew) {
   ASSERT_TRUE(WriteWholeFile(one, a));
   ASSERT_TRUE(WriteWholeFile(two, a));
   EXPECT_EQ(FilesIn(dir), data);
+}
+
+}  // namespace
+}  // namespace drill
+
+namespace drill {
+namespace {
+
+// What cannot be read is said, and nothing waits: a pipe is never opened, a
+// file past the limit is not read at all, however large it claims to be.
+TEST(SafeFileTest, ReadFileReadsRegularFilesUpToTheLimitAndSaysWhyNot) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    ReadFault fault;
+    const char* reason;
+  };
+  namespace fs = std::filesystem;
+  const Case cases[] = {
+      {"missing", [](const fs::path&) {}, ReadFault::kMissing, "sie fehlt"},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, ReadFault::kNotRegular,
+       "ist ein Ordner, keine Datei"},
+      {"a FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0644); }, ReadFault::kNotRegular,
+       "ist eine benannte Pipe (FIFO), keine Datei"},
+      {"a link to nowhere", [](const fs::path& f) { fs::create_symlink("nirgends", f); },
+       ReadFault::kNotRegular, "ist ein Verweis auf etwas, das fehlt"},
+      {"a link loop", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
+       ReadFault::kFailed, "Too many levels of symbolic links"},
+      {"a gigabyte",
+       [](const fs::path& f) {
+         test::WriteFileBytes(f, "");
+         fs::resize_file(f, 1L << 30);
+       },
+       ReadFault::kTooLarge, "größer als 16 MiB"},
+      {"one byte past the limit",
+       [](const fs::path& f) {
+         test::WriteFileBytes(f, "");
+         fs::resize_file(f, kLargestFile + 1);
+       },
+       ReadFault::kTooLarge, "größer als 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const fs::path file = dir.File("stat.dat");
+    c.make(file);
+    const FileRead read = ReadFile(file.string());
+    EXPECT_FALSE(read.bytes.has_value()) << c.what;
+    EXPECT_EQ(read.fault, c.fault) << c.what;
+    EXPECT_EQ(UnreadableLine(file.string(), read),
+              "Die Datei " + file.string() + " kann nicht gelesen werden (" + c.reason + ").")
+        << c.what;
+  }
+  test::TempDir dir;
+  const fs::path full = dir.File("full");
+  test::WriteFileBytes(full, "");
+  fs::resize_file(full, kLargestFile);
+  const FileRead read = ReadFile(full.string());
+  ASSERT_TRUE(read.bytes.has_value());
+  EXPECT_EQ(read.bytes->size(), static_cast<size_t>(kLargestFile));
+}
+
+TEST(SafeFileTest, SplitLinesStopsAtItsLimit) {
+  const std::string bytes = "a\r\nb\nc";
+  EXPECT_EQ(SplitLines(bytes), (std::vector<std::string_view>{"a", "b", "c"}));
+  EXPECT_EQ(SplitLines(bytes, 2), (std::vector<std::string_view>{"a", "b"}));
+  EXPECT_TRUE(SplitLines(std::string(1000, '\n'), 0).empty());
 }
 
 }  // namespace

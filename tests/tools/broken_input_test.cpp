@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -47,6 +48,16 @@ void Empty(const fs::path& file) {
 }
 void LineEnds(const fs::path& file) {
   WriteFileBytes(file, "\n\r\n\n\n");
+}
+// A gigabyte that takes no room on the disk.
+void Huge(const fs::path& file) {
+  fs::remove_all(file);
+  WriteFileBytes(file, "");
+  fs::resize_file(file, 1L << 30);
+}
+// The largest file that is still read: 16 MiB of line ends, each a line.
+void LineEndsOnly(const fs::path& file) {
+  WriteFileBytes(file, std::string(16 << 20, '\n'));
 }
 void HeaderOnly(const fs::path& file) {
   WriteFileBytes(file, {"\xFD\x00\xA0\x00\x00\x00\x00", 7});
@@ -122,6 +133,75 @@ std::vector<Row> Rows() {
                     1,
                     std::string(name) + ": Fehler: ist eine benannte Pipe (FIFO), keine Datei"});
   }
+  // Files far beyond any valid course: each reader reads no more than its
+  // format holds, and a file over 16 MiB is not read at all.
+  const auto untouched = [](const char* name, std::uintmax_t size) {
+    return [name, size](const fs::path& here) { EXPECT_EQ(fs::file_size(here / name), size); };
+  };
+  const std::vector<Row> large = {
+      {"check: a gigabyte of lessons",
+       Course({{"lektionen.txt", Huge}}),
+       {"drill-bank", "check", "@kurs"},
+       1,
+       "lektionen.txt: Fehler: größer als 16 MiB"},
+      {"check: a question file of line ends only",
+       Course({{"fragen/01.txt", LineEndsOnly}}),
+       {"drill-bank", "check", "@kurs"},
+       1,
+       "der Kurs hat keine Fragen"},
+      {"check: a gigabyte of lesson catalogue",
+       Data("lektion.dat", Huge),
+       {"drill-bank", "check", "@daten"},
+       1,
+       "lektion.dat: Fehler: größer als 16 MiB"},
+      {"check: a lesson catalogue of line ends only",
+       Data("lektion.dat", LineEndsOnly),
+       {"drill-bank", "check", "@daten"},
+       1,
+       "keine Einträge"},
+      {"dump: a gigabyte of lesson catalogue",
+       Data("lektion.dat", Huge),
+       {"drill-bank", "dump", "@daten", "@zurueck"},
+       1,
+       "lektion.dat: Fehler: größer als 16 MiB"},
+      {"trainer: a gigabyte of stat.dat",
+       DataAndScript("stat.dat", Huge),
+       {"drill-script", "--data", "@daten/", "@s"},
+       0,
+       "",
+       "",
+       "",
+       untouched("daten/stat.dat", 1L << 30)},
+      {"trainer: stat.dat of line ends only",
+       DataAndScript("stat.dat", LineEndsOnly),
+       {"drill-script", "--data", "@daten/", "@s"},
+       0,
+       ""},
+      {"trainer: a gigabyte of lesson catalogue is never written back",
+       DataAndScript("lektion.dat", Huge),
+       {"drill-script", "--data", "@daten/", "@s"},
+       0,
+       "lektion.dat kann nicht gelesen werden (größer als 16 MiB)",
+       "",
+       "",
+       untouched("daten/lektion.dat", 1L << 30)},
+      {"trainer: a lesson catalogue of line ends only",
+       DataAndScript("lektion.dat", LineEndsOnly),
+       {"drill-script", "--data", "@daten/", "@s"},
+       0,
+       ""},
+      {"trainer: a gigabyte of question bank",
+       DataAndScript("frage.asc", Huge),
+       {"drill-script", "--data", "@daten/", "@s"},
+       0,
+       "verwendet werden nur die ersten 1200"},
+      {"trainer: a gigabyte of time log",
+       DataAndScript("timer.log", Huge),
+       {"drill-script", "--data", "@daten/", "@s"},
+       0,
+       ""},
+  };
+  rows.insert(rows.end(), large.begin(), large.end());
   const std::vector<Row> more = {
       {"check: a link loop in place of the lessons",
        Course({{"lektionen.txt", Loop}}),

@@ -21,11 +21,13 @@ TEST(ScreenImageFileTest, WhatIsNotARegularFileIsRefusedAtOnceWithItsReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {"a FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0644); }, "keine gewöhnliche Datei"},
-      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "ein Ordner, keine Datei"},
+      {"a FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0644); },
+       "ist eine benannte Pipe (FIFO), keine Datei"},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); },
+       "ist ein Ordner, keine Datei"},
       {"a link loop", [](const fs::path& f) { fs::create_symlink("logo.bld", f); },
        "Too many levels of symbolic links"},
-      {"nothing", [](const fs::path&) {}, "No such file or directory"},
+      {"nothing", [](const fs::path&) {}, "sie fehlt"},
   };
   for (const auto& [what, make, reason] : cases) {
     test::TempDir dir;
@@ -36,7 +38,9 @@ TEST(ScreenImageFileTest, WhatIsNotARegularFileIsRefusedAtOnceWithItsReason) {
       Framebuffer frame;
       std::string error;
       const bool loaded = LoadScreenImage(frame, path, &error);
-      return !loaded && error == path + " ist nicht lesbar: " + reason ? 0 : 1;
+      const std::string expected =
+          "Die Datei " + path + " kann nicht gelesen werden (" + reason + ").";
+      return !loaded && error == expected ? 0 : 1;
     });
     EXPECT_FALSE(run.timedOut) << what;
     EXPECT_EQ(run.status, 0) << what;

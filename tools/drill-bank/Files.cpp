@@ -1,85 +1,36 @@
 #include "Files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "data/SafeFile.h"
 
 namespace drill::bank {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-FileTrouble FromErrno(const std::filesystem::path& file, int error) {
-  if (error != ENOENT) return {false, std::string("nicht lesbar: ") + std::strerror(error)};
-  struct stat link {};
-  if (::lstat(file.c_str(), &link) == 0) return {false, "ist ein Verweis auf etwas, das fehlt"};
-  return {true, "die Datei fehlt"};
-}
-
-std::optional<FileTrouble> NotAFile(mode_t mode) {
-  if (S_ISREG(mode)) return std::nullopt;
-  if (S_ISDIR(mode)) return FileTrouble{false, "ist ein Ordner, keine Datei"};
-  if (S_ISFIFO(mode)) return FileTrouble{false, "ist eine benannte Pipe (FIFO), keine Datei"};
-  if (S_ISSOCK(mode)) return FileTrouble{false, "ist ein Socket, keine Datei"};
-  return FileTrouble{false, "ist ein Gerät, keine Datei"};
-}
-
-// Closes the file however the read ends.
-class Opened {
- public:
-  explicit Opened(int fd) : fd_(fd) {}
-  ~Opened() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Opened(const Opened&) = delete;
-  Opened& operator=(const Opened&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Opens the file for reading. The name is looked at first, so that no device is
-// ever opened; O_NONBLOCK keeps a FIFO put there meanwhile from waiting for a
-// writer, and what was opened is looked at again.
-std::optional<FileTrouble> Open(const std::filesystem::path& file, int& fd) {
-  struct stat info {};
-  if (::stat(file.c_str(), &info) != 0) return FromErrno(file, errno);
-  if (auto trouble = NotAFile(info.st_mode)) return trouble;
-  fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return FromErrno(file, errno);
-  if (::fstat(fd, &info) != 0) return FromErrno(file, errno);
-  return NotAFile(info.st_mode);
+// The trainer's own reader, with its reasons as the tool words them.
+FileTrouble TroubleOf(const FileRead& read) {
+  if (read.fault == ReadFault::kMissing) return {true, "die Datei fehlt"};
+  if (read.fault == ReadFault::kFailed) return {false, "nicht lesbar: " + read.Reason()};
+  return {false, read.Reason()};
 }
 
 }  // namespace
 
 std::optional<FileTrouble> Probe(const std::filesystem::path& file) {
-  int fd = -1;
-  auto trouble = Open(file, fd);
-  const Opened opened(fd);
-  return trouble;
+  const FileRead read = ReadFile(file.string());
+  if (read.bytes) return std::nullopt;
+  return TroubleOf(read);
 }
 
 FileBytes ReadRegularFile(const std::filesystem::path& file) {
-  int fd = -1;
-  auto trouble = Open(file, fd);
-  const Opened opened(fd);
-  if (trouble) return {std::nullopt, *trouble};
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(opened.Get(), buffer, sizeof buffer);
-    if (got == 0) return {std::move(bytes), {}};
-    if (got > 0) {
-      bytes.append(buffer, static_cast<size_t>(got));
-    } else if (errno != EINTR) {
-      return {std::nullopt, FromErrno(file, errno)};
-    }
-  }
+  FileRead read = ReadFile(file.string());
+  if (read.bytes) return {std::move(read.bytes), {}};
+  return {std::nullopt, TroubleOf(read)};
 }
 
 std::optional<std::string> FolderTrouble(const std::filesystem::path& folder) {

@@ -37,6 +37,10 @@ bool Keyword(const std::string& line, const std::string& word, std::string& rest
   return false;
 }
 
+// Twice the lines of a course that fills every table: 1200 questions of ten
+// lines and five answers of five, with a blank line after each, in one file.
+constexpr size_t kMostLines = 100000;
+
 // The lines of a source file; a trouble reading it goes into `problems`.
 std::vector<std::string> ReadLines(const fs::path& file, const std::string& name,
                                    std::vector<Problem>& problems) {
@@ -46,8 +50,14 @@ std::vector<std::string> ReadLines(const fs::path& file, const std::string& name
     return {};
   }
   std::vector<std::string> lines;
-  for (std::string_view line : SplitLines(WithoutByteOrderMark(*read.bytes))) {
+  for (std::string_view line : SplitLines(WithoutByteOrderMark(*read.bytes), kMostLines + 1)) {
     lines.emplace_back(line);
+  }
+  if (lines.size() > kMostLines) {
+    lines.resize(kMostLines);
+    problems.push_back({{name, 0}, true,
+                        "mehr als " + std::to_string(kMostLines) +
+                            " Zeilen; was danach kommt, wird nicht gelesen"});
   }
   return lines;
 }
