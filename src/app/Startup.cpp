@@ -67,9 +67,9 @@ void WriteAboutText(ScreenServices& screen) {
 
 int MakeIndex(ProgramState& state) {
   state.screen.Beep();
-  if (!WriteIndex(state.data.bank, state.data.files)) {
+  if (const IndexWrite written = WriteIndex(state.data.bank, state.data.files); !written) {
     ErrorWithPath(state, "Der Index ", IndexPath(state.data.bank),
-                  " konnte nicht geschrieben werden.");
+                  " konnte nicht geschrieben werden (" + written.failure + ").");
     return 1;
   }
   state.screen.TextMode();

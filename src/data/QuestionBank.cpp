@@ -114,17 +114,23 @@ QuestionRecord EncodeRecord(const QuestionFields& fields) {
   return record;
 }
 
-bool WriteIndex(QuestionBank& bank, const FileSystem& files) {
+IndexWrite WriteIndex(QuestionBank& bank, const FileSystem& files) {
   std::string index;
   index.reserve(static_cast<size_t>(std::max(bank.QuestionCount, 0)) *
                 (Record::kIndexCodeWidth + 2));
   for (int number = 1; number <= bank.QuestionCount; ++number) {
     // A bank that shrank since it was counted gives no index rather than blank lines.
-    if (!LoadQuestion(bank, number)) return false;
+    if (!LoadQuestion(bank, number)) {
+      return {"die Frage " + std::to_string(number) + " ist in " + BankPath(bank) +
+              " nicht mehr zu lesen"};
+    }
     index += bank.CurrentIndexCode;
     index += "\r\n";
   }
-  return static_cast<bool>(WriteWholeFile(IndexPath(bank), index, files));
+  if (const WriteResult result = WriteWholeFile(IndexPath(bank), index, files); !result) {
+    return {result.Reason()};
+  }
+  return {};
 }
 
 }  // namespace drill

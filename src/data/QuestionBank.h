@@ -99,9 +99,15 @@ BankSize CountQuestions(QuestionBank& bank);
 // (every marker blank) and returns false.
 bool LoadQuestion(QuestionBank& bank, int number);
 
+// What WriteIndex did, and why it failed (German, or the system's reason).
+struct IndexWrite {
+  std::string failure;  // empty when the index was written
+  explicit operator bool() const { return failure.empty(); }
+};
+
 // Writes index.dat anew: the IndexCode of each question, as stored, with CR LF.
-// False when a question could not be read or the file could not be written;
+// Fails when a question could not be read or the file could not be written;
 // the old index.dat then stays as it was.
-bool WriteIndex(QuestionBank& bank, const FileSystem& files = {});
+IndexWrite WriteIndex(QuestionBank& bank, const FileSystem& files = {});
 
 }  // namespace drill

@@ -170,7 +170,7 @@ TEST(StartupTest, UnwritableIndexIsReportedNotAnnounced) {
   EXPECT_TRUE(device.Console().empty());
   EXPECT_EQ(device.Errors(), std::vector<std::string>{"Der Index " + dir.Prefix() +
                                                       "index.dat konnte nicht geschrieben "
-                                                      "werden."});
+                                                      "werden (Is a directory)."});
 }
 
 TEST(StartupTest, NormalRunShowsTheShadowGreyScreenAfterTheIntro) {

@@ -202,6 +202,33 @@ std::vector<Row> Rows() {
        ""},
   };
   rows.insert(rows.end(), large.begin(), large.end());
+  // The trainer itself, on the console: its data folder comes from DRILL_DATA.
+  const auto inData = [](const char* name, Damage damage) {
+    return [name, damage](const fs::path& here) { Data(name, damage)(here); };
+  };
+  const std::vector<Row> program = {
+      {"drill /INDEX: a gigabyte of question bank",
+       inData("frage.asc", Huge),
+       {"/usr/bin/env", "DRILL_DATA=@daten", "drill", "/INDEX"},
+       0,
+       "verwendet werden nur die ersten 1200",
+       "",
+       "Index ist erstellt worden.",
+       [](const fs::path& here) {
+         EXPECT_EQ(fs::file_size(here / "daten/index.dat"), 1200u * 12u);
+       }},
+      {"drill /INDEX: a FIFO in place of the bank",
+       inData("frage.asc", Fifo),
+       {"/usr/bin/env", "DRILL_DATA=@daten", "drill", "/INDEX"},
+       1,
+       "fehlt oder ist nicht lesbar"},
+      {"drill /INDEX: a folder in place of the index",
+       inData("index.dat", Folder),
+       {"/usr/bin/env", "DRILL_DATA=@daten", "drill", "/INDEX"},
+       1,
+       "index.dat konnte nicht geschrieben werden (Is a directory)"},
+  };
+  rows.insert(rows.end(), program.begin(), program.end());
   const std::vector<Row> more = {
       {"check: a link loop in place of the lessons",
        Course({{"lektionen.txt", Loop}}),
@@ -396,6 +423,11 @@ std::vector<std::string> Command(const Row& row, const fs::path& here) {
       command.push_back(DRILL_BANK_TOOL);
     } else if (arg == "drill-script") {
       command.push_back(DRILL_SCRIPT_TOOL);
+    } else if (arg == "drill") {
+      command.push_back(DRILL_PROGRAM);
+    } else if (const size_t at = arg.find("=@"); at != std::string::npos) {
+      // NAME=@x: a variable for env that names x in the row's folder.
+      command.push_back(arg.substr(0, at + 1) + (here / arg.substr(at + 2)).string() + "/");
     } else if (arg.starts_with("@")) {
       command.push_back((here / arg.substr(1)).string() + (arg.ends_with("/") ? "/" : ""));
     } else {
