@@ -22,6 +22,11 @@ using test::TempDir;
 using test::WriteFileBytes;
 
 constexpr long kMemoryLimitKilobytes = 100 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 const fs::path kSmallCourse = fs::path(DRILL_FIXTURES) / "course-small";
 const fs::path kBuiltCourse = DRILL_BUILT_COURSE;
 
@@ -448,7 +453,12 @@ TEST(BrokenInputTest, EveryRowEndsInTimeWithItsStatusAndMessage) {
     EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
     EXPECT_NE(run.out.find(row.shows), std::string::npos) << run.out;
     EXPECT_EQ(run.err.find("unerwarteter Fehler"), std::string::npos) << run.err;
-    EXPECT_LT(run.peakKilobytes, kMemoryLimitKilobytes);
+    // The peak counts what the child had of this process before its exec; with
+    // the address sanitizer that is itself past the limit, so the goal is
+    // checked in the normal build only.
+    if (!kSanitized) {
+      EXPECT_LT(run.peakKilobytes, kMemoryLimitKilobytes);
+    }
     row.after(here.Path());
   }
 }
