@@ -1,7 +1,8 @@
 // The finished program in a window on a private Xvfb: the time from starting
 // the process to its first frame on screen, and the processor share it takes
 // while it waits for the user. Goals: start-up within 150 ms; while idle at most
-// 0.1 % of a core and at most 2 wake-ups a second. Its own program (drill_window_bench), as it runs drill itself.
+// 0.1 % of a core and at most 2 wake-ups a second. Its own program (drill_window_bench), as it runs
+// drill itself.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -49,18 +50,27 @@ std::optional<double> StartProgram(Child& program, const VirtualDisplay& display
   return std::stod(line->substr(kFirstFrame.size())) / 1e9;
 }
 
-// Processor seconds of all the process's threads: the scheduler's nanosecond
-// count, and the coarser clock ticks of utime + stime.
-double ScheduledSeconds(pid_t pid) {
+// The sum over all the process's threads of what `read` takes from each
+// thread's folder in /proc.
+template <typename Read>
+double SumOverThreads(pid_t pid, Read read) {
   double total = 0;
   std::error_code ignored;
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
-    std::ifstream stat(task.path() / "schedstat");
-    double nanoseconds = 0;
-    if (stat >> nanoseconds) total += nanoseconds / 1e9;
+    total += read(task.path());
   }
   return total;
+}
+
+// Processor seconds of all the process's threads: the scheduler's nanosecond
+// count, and the coarser clock ticks of utime + stime.
+double ScheduledSeconds(pid_t pid) {
+  return SumOverThreads(pid, [](const std::filesystem::path& task) {
+    std::ifstream stat(task / "schedstat");
+    double nanoseconds = 0;
+    return stat >> nanoseconds ? nanoseconds / 1e9 : 0.0;
+  });
 }
 
 double TickSeconds(pid_t pid) {
@@ -83,16 +93,13 @@ double TickSeconds(pid_t pid) {
 // Times any thread of the process went to sleep and woke again: its voluntary
 // context switches. A program that sleeps until an event adds none while idle.
 double Wakeups(pid_t pid) {
-  double total = 0;
-  std::error_code ignored;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, ignored)) {
-    std::ifstream status(task.path() / "status");
+  return SumOverThreads(pid, [](const std::filesystem::path& task) {
+    std::ifstream status(task / "status");
     for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("voluntary_ctxt_switches:")) total += std::stod(line.substr(24));
+      if (line.starts_with("voluntary_ctxt_switches:")) return std::stod(line.substr(24));
     }
-  }
-  return total;
+    return 0.0;
+  });
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "../LastLine.h"
 #include "Course.h"
 #include "Files.h"
 
@@ -102,16 +103,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The system's reasons ("No space left on device") in the user's language.
-  std::setlocale(LC_MESSAGES, "");
-  // The last line: whatever the file system or the memory throws ends in a
-  // message, never in an abort.
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "drill-bank: unerwarteter Fehler: " << e.what() << '\n';
-  } catch (...) {
-    std::cerr << "drill-bank: unerwarteter Fehler\n";
-  }
-  return 1;
+  return drill::RunToTheEnd("drill-bank", [&] { return Run(argc, argv); });
 }

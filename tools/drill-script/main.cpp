@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "../LastLine.h"
 #include "app/Program.h"
 #include "base/Cp437.h"
 #include "platform/ScriptDevice.h"
@@ -134,15 +135,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The system's reasons ("Permission denied") in the user's language.
-  std::setlocale(LC_MESSAGES, "");
-  // The last line: whatever the program throws ends in a message, never in an abort.
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "drill-script: unerwarteter Fehler: " << e.what() << '\n';
-  } catch (...) {
-    std::cerr << "drill-script: unerwarteter Fehler\n";
-  }
-  return 1;
+  return drill::RunToTheEnd("drill-script", [&] { return Run(argc, argv); });
 }
