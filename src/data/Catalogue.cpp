@@ -28,6 +28,17 @@ std::string OverflowAfter(std::string_view bytes, const FieldReader& reader) {
   return IsBlankText(rest) ? std::string() : std::string(rest);
 }
 
+// A field as it stands, unless the reader would cut it at a comma or take its
+// first character for a quote: such a field goes in double quotes, which the
+// reader takes whole, so that every file written reads back as the same table.
+void AppendField(std::string& bytes, std::string_view field) {
+  const bool quoted =
+      field.find_first_of(",\r\n") != std::string_view::npos || field.starts_with('"');
+  if (quoted) bytes += '"';
+  bytes += field;
+  if (quoted) bytes += '"';
+}
+
 }  // namespace
 
 std::string LessonFileName(std::string_view position) {
@@ -106,7 +117,7 @@ std::string CatalogueBytes(const CatalogueTable& table, int count, std::string_v
   std::string bytes;
   for (int i = 0; i < std::clamp(count, 0, kCatalogueEntries); ++i) {
     for (const std::string* field : {&table[i].Name, &table[i].Key, &table[i].Mark}) {
-      bytes += *field;
+      AppendField(bytes, *field);
       bytes += "\r\n";
     }
   }
@@ -141,13 +152,16 @@ std::vector<float> ReadRunTimes(const std::string& path) {
   std::vector<float> times;
   const std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) return times;
-  std::string_view rest = *bytes;
-  while (!rest.empty()) {
-    const size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (const std::optional<float> number = ParseNumber(line)) times.push_back(*number);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  // Every number counts, whatever stands between them: a line that two runs
+  // wrote into each other holds both their times.
+  constexpr std::string_view kBetween = " \t\r\n";
+  const std::string_view text = *bytes;
+  for (size_t start = text.find_first_not_of(kBetween); start != std::string_view::npos;) {
+    const size_t end = std::min(text.find_first_of(kBetween, start), text.size());
+    if (const std::optional<float> number = ParseNumber(text.substr(start, end - start))) {
+      times.push_back(*number);
+    }
+    start = text.find_first_not_of(kBetween, end);
   }
   return times;
 }
@@ -172,9 +186,7 @@ bool SaveSelection(LearningData& data, std::string_view fileName) {
   data.SelectedKeys = ChosenKeys(data.CatalogueTable, count);
   const std::string path = data.PathOf(fileName);
   if (data.UnreadCatalogue == fileName) {
-    data.Events().WriteFailed(path, "Die Datei " + FullPath(path) +
-                                        " wird nicht gespeichert, weil sie nicht gelesen werden "
-                                        "konnte; sie bleibt, wie sie ist.");
+    ReportKeptUnread(data, path);
     return false;
   }
   std::error_code error;
@@ -212,7 +224,11 @@ void MarkChosenLessons(LearningData& data) {
 }
 
 bool AppendRunTime(LearningData& data, float seconds) {
-  return AppendDataLine(data, data.PathOf(kTimeLogFile), RunTimeLine(seconds));
+  const std::string path = data.PathOf(kTimeLogFile);
+  // A log whose last line was cut short gets its line end first, so the new
+  // number does not run into the old one.
+  const std::string lead = EndsWithLineEnd(path) ? "" : "\r\n";
+  return AppendDataLine(data, path, lead + RunTimeLine(seconds));
 }
 
 }  // namespace drill

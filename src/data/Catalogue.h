@@ -83,7 +83,8 @@ struct CatalogueLoad {
 CatalogueLoad ParseCatalogue(std::string_view bytes, CatalogueTable& table);
 CatalogueLoad ReadCatalogueFile(const std::string& path, CatalogueTable& table);
 
-// Each field of the entries at positions 0 … count − 1, unchanged, then CR LF.
+// Each field of the entries at positions 0 … count − 1, unchanged, then CR LF;
+// a field with a comma, or that begins with a double quote, in double quotes.
 // The overflow of an overlong file follows only when all 301 entries are
 // written: a save that stops at an empty Name drops every entry behind it, the
 // overflow too, as such a save always has.
@@ -101,8 +102,9 @@ std::string ChosenKeys(const CatalogueTable& table, int count);
 
 // One line of timer.log: the number text of the seconds, one blank, CR LF.
 std::string RunTimeLine(float seconds);
-// The numbers of timer.log in file order; lines that are no number are left
-// out, and a missing log (the state after a reset) gives none.
+// Every number of timer.log in file order, whatever the line ends between them;
+// what is no number is left out, and a missing log (the state after a reset)
+// gives none.
 std::vector<float> ReadRunTimes(const std::string& path);
 
 // --- the program's operations, on the run's tables and under DataPath ---
@@ -124,7 +126,8 @@ void MarkLessonTopics(LearningData& data);
 // At the end of a run: " *" is appended to the Name of every chosen lesson that
 // does not end in "*" yet.
 void MarkChosenLessons(LearningData& data);
-// Appends the run's working time to timer.log, creating it when missing.
+// Appends the run's working time to timer.log, creating it when missing; a log
+// that does not end with a line end gets one first.
 bool AppendRunTime(LearningData& data, float seconds);
 
 }  // namespace drill

@@ -254,7 +254,11 @@ ReadStatus LoadAnswerStats(LearningData& data) {
 bool SaveProgress(LearningData& data) {
   const bool listSaved =
       SaveDataFile(data, data.PathOf(data.StateFileName), StateFileBytes(data.LearningList));
-  LoadAnswerStats(data);
+  if (LoadAnswerStats(data) == ReadStatus::kUnreadable) {
+    // Written back, the counts of every question not in the list would be lost.
+    ReportKeptUnread(data, data.PathOf(kStatFileName));
+    return false;
+  }
   for (const QuestionState& row : data.LearningList) {
     if (row.QuestionNumber <= 0 || row.QuestionNumber > kMaxListLength) continue;
     // The counts replace what stat.dat held for the question; they are not added.

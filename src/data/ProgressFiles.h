@@ -109,7 +109,8 @@ ReadStatus LoadStateFile(LearningData& data, std::string_view fileName);
 ReadStatus LoadAnswerStats(LearningData& data);
 // Leaving the quiz: the LearningList goes to the state file StateFileName, and
 // its counts replace those of its questions in stat.dat. Each write that fails
-// is reported and leaves its old file; true when both worked.
+// is reported and leaves its old file; a stat.dat that is there but cannot be
+// read is left as it is, and that is reported too. True when both were written.
 bool SaveProgress(LearningData& data);
 
 }  // namespace drill

@@ -209,6 +209,15 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return ReadFile(path).bytes;
 }
 
+bool EndsWithLineEnd(const std::string& path) {
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat info {};
+  if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+  if (info.st_size == 0) return true;
+  char last = 0;
+  return ::pread(file.Get(), &last, 1, info.st_size - 1) != 1 || last == '\n';
+}
+
 std::string FullPath(const std::string& path) {
   std::error_code error;
   const std::filesystem::path full = std::filesystem::absolute(path, error);
@@ -241,6 +250,9 @@ WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
 
   int fd = -1;
   int error = Run(files, path, FileStep::kOpen, [&] {
+    // A file the user may not write is not replaced, though the folder would
+    // let the rename do it: the trainee protected it.
+    if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return fd >= 0;
   });

@@ -66,6 +66,10 @@ FileRead ReadFile(const std::string& path);
 // The whole file, or nullopt when it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// Whether the file's last byte ends a line; true for a missing or empty file,
+// and for one that cannot be read (its append will say why it fails).
+bool EndsWithLineEnd(const std::string& path);
+
 // The path as messages show it: absolute and without "./" or "../" steps.
 std::string FullPath(const std::string& path);
 
@@ -80,6 +84,7 @@ std::vector<std::string_view> SplitLines(std::string_view bytes, size_t limit = 
 // Replaces the file with `bytes`: written to TemporaryPath in the same folder,
 // flushed to the disk, renamed over the old file, and the folder flushed. A
 // failure at any step leaves the old file as it was and removes the temporary.
+// A file that exists and that the user may not write fails at the open step.
 WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
                            const FileSystem& files = {});
 

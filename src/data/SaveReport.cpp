@@ -17,6 +17,12 @@ std::string FailedWriteLine(const std::string& path, const WriteResult& result) 
          "); die alte Fassung bleibt erhalten.";
 }
 
+void ReportKeptUnread(LearningData& data, const std::string& path) {
+  data.Events().WriteFailed(path, "Die Datei " + FullPath(path) +
+                                      " wird nicht gespeichert, weil sie nicht gelesen werden "
+                                      "konnte; sie bleibt, wie sie ist.");
+}
+
 bool SaveDataFile(LearningData& data, const std::string& path, std::string_view bytes) {
   return Reported(data, path, WriteWholeFile(path, bytes, data.files));
 }

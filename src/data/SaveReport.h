@@ -15,6 +15,10 @@ struct LearningData;
 // The stderr line for a failed write, naming the full path (UTF-8).
 std::string FailedWriteLine(const std::string& path, const WriteResult& result);
 
+// Tells that the file is not written, as the copy read of it was not whole:
+// written back, it would lose what could not be read.
+void ReportKeptUnread(LearningData& data, const std::string& path);
+
 // Each returns whether the write worked; a failure leaves the old file.
 bool SaveDataFile(LearningData& data, const std::string& path, std::string_view bytes);
 bool AppendDataLine(LearningData& data, const std::string& path, std::string_view line);
