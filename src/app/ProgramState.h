@@ -77,9 +77,6 @@ struct ProgramState {
   std::array<std::string, kPraiseCount + 1> PraiseTexts;
   std::array<int, kPraiseCount + 1> PraiseColours{};
 
-  // Set by a screen while it holds what the end of the run must save first:
-  // the quiz, whose counts its Quit would write.
-  bool progressUnsaved = false;
   bool runEnded = false;
 };
 

@@ -32,10 +32,6 @@ void Restart(ProgramState& state) {
 void EndRun(ProgramState& state) {
   if (state.runEnded) return;
   state.runEnded = true;
-  if (state.progressUnsaved) {
-    SaveProgress(state.data);
-    state.progressUnsaved = false;
-  }
   MarkChosenLessons(state.data);
   AppendRunTime(state.data, static_cast<float>(RunSeconds(state)));
   state.screen.TextMode();

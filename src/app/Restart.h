@@ -17,9 +17,11 @@ enum class QuizStep { kNextQuestion, kLeave };
 void Restart(ProgramState& state);
 
 // The end of a normal run, however it ends ("Beenden", the window closed, a
-// quit signal, the script used up): first what a screen left unsaved, then the
-// star of every chosen lesson and the run's working time in the time log, then
-// the text console. Runs once; a second call does nothing.
+// quit signal, the script used up): the star of every chosen lesson and the
+// run's working time in the time log, then the text console. A screen that
+// holds what must be saved (the quiz) saves it on its way out, before this
+// runs: it catches the QuitRequest, saves, and throws it on. Runs once; a
+// second call does nothing.
 void EndRun(ProgramState& state);
 
 }  // namespace drill
