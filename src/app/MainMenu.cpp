@@ -1,12 +1,135 @@
 #include "app/MainMenu.h"
 
+#include <cmath>
+
+#include "base/Cp437.h"
+#include "ui/Input.h"
+#include "ui/Panel.h"
+#include "ui/ScreenImage.h"
+
 namespace drill {
+namespace {
+
+constexpr char kLogoFile[] = "logo.bld";
+
+constexpr Panel kMenuBack{5, 8, 53, 23};
+constexpr Panel kButtonWell{6, 9, 39, 18};
+
+struct MenuButtonFigure {
+  const char* caption;
+  const char* hotkey;
+  Panel panel;
+};
+constexpr MenuButtonFigure kButtons[] = {
+    {"Abfragen", "a", {8, 10, 29, 11}},
+    {"Statistik", "s", {8, 13, 29, 14}},
+    {"Einstellungen", "e", {8, 16, 29, 17}},
+    {"Beenden", "b", {8, 21, 18, 22}},
+};
+
+// Our maker text, in colour 1 beside "Beenden"; each line begins with six blanks.
+constexpr int kMakerColour = 1;
+constexpr int kMakerColumn = 24;
+constexpr int kMakerRows[] = {21, 22};
+constexpr const char* kMakerLines[] = {"      drill-Entwicklerteam", "      Ausbildungswerkstatt"};
+
+// The clock: the date at row 10 (day from column 42, ".month" from 44,
+// ".year" from 47) and the time of day at row 12, column 42.
+constexpr int kDateRow = 10, kDayColumn = 42, kMonthColumn = 44, kYearColumn = 47;
+constexpr int kTimeRow = 12, kTimeColumn = 42;
+
+// The moment on the ElapsedSeconds clock at which the time of day shows its
+// next second.
+double NextSecond(ScreenServices& screen) {
+  const LocalTime now = screen.GetDevice().Now();
+  return screen.ElapsedSeconds() + (1.0 - now.fraction);
+}
+
+bool IsAnyHotkey(const Ui& ui, const std::string& key) {
+  for (const ButtonEntry& entry : ui.buttons.entries) {
+    if (entry.hotkey == key) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void LoadLogo(ProgramState& state) {
+  std::string error;
+  if (LoadScreenImage(state.screen.Frame(), state.data.PathOf(kLogoFile), &error)) return;
+  if (state.logoMissingTold) return;
+  state.logoMissingTold = true;
+  state.screen.GetDevice().ErrorLine("drill: " + error);
+}
+
+void DrawMainMenu(ProgramState& state) {
+  Ui& ui = state.ui;
+  ClearButtons(ui);
+  DrawPanel(ui, kMenuBack, "", kRaised);
+  DrawPanel(ui, kButtonWell, "", kSunken);
+  for (const MenuButtonFigure& button : kButtons) {
+    DrawPanel(ui, button.panel, Cp437(button.caption), kButton, button.hotkey);
+  }
+  ScreenServices& screen = state.screen;
+  screen.SetTextColour(kMakerColour);
+  for (int i = 0; i < 2; ++i) screen.PrintAt(kMakerRows[i], kMakerColumn, Cp437(kMakerLines[i]));
+  screen.SetTextColour(8);
+  state.data.LearningList = {};
+}
+
+void DrawClock(ProgramState& state, std::string& shown) {
+  ScreenServices& screen = state.screen;
+  const std::string time = screen.TimeText();
+  if (time == shown) return;
+  const std::string date = screen.DateText();  // mm-dd-yyyy
+  screen.PrintAt(kDateRow, kDayColumn, date.substr(3, 2));
+  screen.PrintAt(kDateRow, kMonthColumn, "." + date.substr(0, 2));
+  screen.PrintAt(kDateRow, kYearColumn, "." + date.substr(8, 2));
+  screen.PrintAt(kTimeRow, kTimeColumn, time);
+  shown = time;
+}
+
+int PollMainMenu(ProgramState& state, std::string& shown) {
+  Ui& ui = state.ui;
+  InputState& in = ui.input;
+  for (;;) {
+    ShowPointer(ui);
+    ReadMouseState(ui);
+    DrawClock(state, shown);
+    in.LastKey = state.screen.PollKey();
+    const bool click = in.LastKey.empty() && in.MouseButtons == 1;
+    if (click || (!in.LastKey.empty() && IsAnyHotkey(ui, in.LastKey))) {
+      if (click) HidePointer(ui);
+      FindChosenButton(ui);
+      if (in.ChosenButton >= kAbfragen && in.ChosenButton <= kBeenden) {
+        // The click that chose a screen must not go on into it.
+        if (click) WaitMouseRelease(ui);
+        return in.ChosenButton;
+      }
+      // A click beside the buttons waits for the next change of the mouse.
+      if (click) state.screen.WaitForEvent(NextSecond(state.screen));
+      continue;
+    }
+    // Nothing to act on: sleep until input or the clock's next second.
+    state.screen.WaitForEvent(NextSecond(state.screen));
+  }
+}
 
 MenuResult MainMenu(ProgramState& state) {
-  // The menu's screen is still to come: until then the screen after the intro
-  // stands until a key, and the run ends as "Beenden" ends it.
-  while (state.screen.PollKey().empty()) state.screen.WaitForEvent();
-  return MenuResult::kQuit;
+  std::string shown;  // the time of day the clock shows; empty: draw it at once
+  MenuEntry entry = MenuEntry::kLoadLogo;
+  for (;;) {
+    if (entry == MenuEntry::kLoadLogo) LoadLogo(state);
+    DrawMainMenu(state);
+    switch (PollMainMenu(state, shown)) {
+      case kBeenden:
+        return MenuResult::kQuit;
+      default:
+        // The quiz menu, the statistics and the settings are still to come.
+        entry = MenuEntry::kLoadLogo;
+        break;
+    }
+  }
 }
 
 }  // namespace drill

@@ -1,6 +1,9 @@
 // The main menu: the hub from which the trainee starts a quiz, opens the
-// statistics or the settings, or ends the run.
+// statistics or the settings, or ends the run. It shows the logo, a running
+// clock and four buttons.
 #pragma once
+
+#include <string>
 
 #include "app/ProgramState.h"
 
@@ -17,8 +20,25 @@ enum class MenuResult {
 // and the logo stays as it is.
 enum class MenuEntry { kLoadLogo, kKeepLogo };
 
+// The buttons in drawing order.
+enum MenuButton { kAbfragen = 1, kStatistik = 2, kEinstellungen = 3, kBeenden = 4 };
+
 // Shows the menu until the trainee chooses; the statistics, the settings and
 // the quiz menu return to it as results, never as calls back into it.
 MenuResult MainMenu(ProgramState& state);
+
+// --- the pieces, for the tests ---
+
+// Loads logo.bld over the screen; a missing or unreadable logo leaves the
+// screen as it was and is told once a run on stderr.
+void LoadLogo(ProgramState& state);
+// Step 2 on: the buttons, the panels, the maker text, the emptied list.
+void DrawMainMenu(ProgramState& state);
+// The date (day, month and two-digit year) and the time of day, drawn when the
+// time text differs from `shown`, which then holds it.
+void DrawClock(ProgramState& state, std::string& shown);
+// Waits until the trainee chooses: a lower-case hotkey of any entry or the left
+// button alone; the clock runs meanwhile. Returns ChosenButton.
+int PollMainMenu(ProgramState& state, std::string& shown);
 
 }  // namespace drill

@@ -78,6 +78,8 @@ struct ProgramState {
   std::array<int, kPraiseCount + 1> PraiseColours{};
 
   bool runEnded = false;
+  // A missing logo is told once a run, not at every return to the main menu.
+  bool logoMissingTold = false;
 };
 
 // The run's working time so far, for the time log and the statistics. The clock

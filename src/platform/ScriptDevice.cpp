@@ -179,10 +179,9 @@ void ScriptDevice::WaitEvent(double timeoutSeconds) {
     Advance(kEventStep);
     return;
   }
-  // Keys still in the buffer are read before the run ends.
+  // Keys still in the buffer are read before the run ends; the used-up script
+  // lets no more time pass, so a run ends at the moment its last event came.
   if (keys_.empty()) quit_ = true;
-  // A wait for a deadline lets the clock run to it; one without lets no time pass.
-  if (timeoutSeconds < kForever) Advance(timeoutSeconds);
 }
 
 namespace {

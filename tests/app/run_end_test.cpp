@@ -25,6 +25,7 @@ constexpr char kLessonsStarred[] = "Kauf *\r\nAAxxxxxxxx\r\n+\r\nMiete\r\nABxxxx
 struct RunEndFixture : ::testing::Test {
   RunEndFixture() {
     test::WriteBank(dir, test::NumberedQuestions(3));
+    test::WriteEmptyLogo(dir);
     test::WriteFileBytes(dir.File("lektion.dat"), kLessons);
   }
   ~RunEndFixture() override { ClearQuitSignal(); }

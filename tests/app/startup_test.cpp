@@ -66,8 +66,9 @@ TEST(StartupTest, CommandTailSelectsTheSwitchOnlyOnAnExactMatch) {
                                {"/INDEX /INFO", Outcome::kNormal}}) {
     TempDir dir;
     test::WriteBank(dir, test::NumberedQuestions(2));
+    test::WriteEmptyLogo(dir);
     ScriptDevice device;
-    device.Key("x");
+    device.Key("b");
     EXPECT_EQ(RunIn(device, tail, dir), 0) << tail;
     EXPECT_TRUE(device.Errors().empty()) << tail;
     const bool indexWritten = std::filesystem::exists(dir.File("index.dat"));
@@ -173,25 +174,38 @@ TEST(StartupTest, UnwritableIndexIsReportedNotAnnounced) {
                                                       "werden (Is a directory)."});
 }
 
-TEST(StartupTest, NormalRunShowsTheShadowGreyScreenAfterTheIntro) {
+// The first frame shown is the main menu on the dark grey of the set-up screen:
+// everything beside the menu's panel is colour 8.
+TEST(StartupTest, NormalRunShowsTheMenuOnTheShadowGreyScreenAfterTheIntro) {
   TempDir dir;
   test::WriteBank(dir, test::NumberedQuestions(2));
+  test::WriteEmptyLogo(dir);
   ScriptDevice device;
   std::optional<Framebuffer> shown;
-  device.Call([&](const Framebuffer& frame) { shown = frame; }).Key("x");
+  device.Call([&](const Framebuffer& frame) { shown = frame; }).Key("b");
   EXPECT_EQ(RunIn(device, "", dir), 0);
   ASSERT_TRUE(shown);
-  EXPECT_TRUE(AllPixels(*shown, 8));
+  for (int y = 0; y < Framebuffer::kHeight; ++y) {
+    for (int x = 0; x < Framebuffer::kWidth; ++x) {
+      // The menu's panel (5, 8, 53, 23) with its edges.
+      const bool menu = x >= 32 && x <= 432 && y >= 120 && y <= 376;
+      if (!menu) {
+        ASSERT_EQ(shown->Get(x, y), 8) << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_EQ(shown->Get(200, 140), 0);  // the menu's light grey face
   EXPECT_EQ(shown->Palette()[0], (PaletteEntry{50, 50, 50}));
   EXPECT_EQ(shown->Palette()[8], Framebuffer().Palette()[8]);
 }
 
-TEST(StartupTest, NormalRunEndsWithStatusZeroOnAKeyOrTheEndOfTheScript) {
+TEST(StartupTest, NormalRunEndsWithStatusZeroOnBeendenOrTheEndOfTheScript) {
   TempDir dir;
   test::WriteBank(dir, test::NumberedQuestions(2));
+  test::WriteEmptyLogo(dir);
   bool runOnAfterKey = false;
   ScriptDevice onKey;
-  onKey.Key("q").Wait(1).Call([&](const Framebuffer&) { runOnAfterKey = true; });
+  onKey.Key("b").Wait(1).Call([&](const Framebuffer&) { runOnAfterKey = true; });
   EXPECT_EQ(RunIn(onKey, "", dir), 0);
   EXPECT_FALSE(runOnAfterKey);
   EXPECT_FALSE(onKey.Finished());

@@ -88,12 +88,20 @@ Window FindWindowNamed(Display* display, Window parent, const char* title) {
   return found;
 }
 
-// What the window should show: the picture in dark grey filling `box`, black
-// bars around it, in a window of the given size.
+// What the window should show: the picture in dark grey filling `box` but for
+// the main menu, black bars around it, in a window of the given size.
 struct Expected {
   int width = 0, height = 0;
   int boxX = 0, boxY = 0, boxWidth = 0, boxHeight = 0;
 };
+
+// Whether a window pixel inside the picture falls on the main menu's panel
+// (5, 8, 53, 23, with its edges): the rest of the picture is the dark grey of
+// the set-up screen, as the test folders hold no logo.
+bool InMenu(const Expected& e, int x, int y) {
+  const int pictureX = (x - e.boxX) * 640 / e.boxWidth, pictureY = (y - e.boxY) * 480 / e.boxHeight;
+  return pictureX >= 32 && pictureX <= 432 && pictureY >= 120 && pictureY <= 376;
+}
 
 // Compares the window's content with the expectation; "" when it matches.
 std::string Mismatch(Display* display, Window window, const Expected& expected) {
@@ -117,6 +125,7 @@ std::string Mismatch(Display* display, Window window, const Expected& expected) 
     for (int x = 0; x < expected.width; ++x) {
       const bool inside = x >= expected.boxX && x < expected.boxX + expected.boxWidth &&
                           y >= expected.boxY && y < expected.boxY + expected.boxHeight;
+      if (inside && InMenu(expected, x, y)) continue;
       const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
       if (pixel != (inside ? kDarkGrey : 0) && wrong++ == 0) {
         firstX = x;
@@ -243,7 +252,7 @@ int RunInWindow(const WindowRun& run) {
   const int width = 640 * kExpectedScale, height = 480 * kExpectedScale;
   Window window = 0;
   if (int failed = AwaitPicture(x.Get(), program, {width, height, 0, 0, width, height},
-                                "the picture after the intro", &window)) {
+                                "the main menu after the intro", &window)) {
     return failed;
   }
   if (run.ending == Ending::kKey) {

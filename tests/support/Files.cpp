@@ -103,6 +103,10 @@ std::vector<QuestionSpec> QuestionsWithCodes(const std::vector<std::string>& cod
   return questions;
 }
 
+void WriteEmptyLogo(const TempDir& dir) {
+  WriteFileBytes(dir.File("logo.bld"), std::string("\xFD\x00\xA0\x00\x00\x00\x00", 7));
+}
+
 void WriteBank(const TempDir& dir, const std::vector<QuestionSpec>& questions,
                std::string_view tail) {
   WriteFileBytes(dir.File("frage.asc"), BankBytes(questions, tail));

@@ -63,6 +63,9 @@ std::vector<QuestionSpec> NumberedQuestions(int count);
 // Numbered questions with these index codes instead.
 std::vector<QuestionSpec> QuestionsWithCodes(const std::vector<std::string>& codes);
 
+// Writes a logo.bld that holds no pixels, so that a run has its logo.
+void WriteEmptyLogo(const TempDir& dir);
+
 // Writes frage.asc into the folder.
 void WriteBank(const TempDir& dir, const std::vector<QuestionSpec>& questions,
                std::string_view tail = "");
