@@ -19,7 +19,7 @@ namespace drill::realwindow {
 namespace {
 
 constexpr double kDeadline = 15.0;
-constexpr double kIdleSeconds = 5.0;
+constexpr double kIdleSeconds = 10.0;
 const std::string kFirstFrame = "first-frame-ns ";
 
 // The desktop of a common monitor: the window opens at twice the picture's size.

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/QuitSignals.h"
 #include "platform/WindowInput.h"
@@ -113,6 +114,33 @@ int ButtonBit(Uint8 button) {
   return 0;
 }
 
+// Scales the picture area into the window's pixels. A window of 32-bit pixels
+// is drawn into directly; any other depth through a 32-bit copy that SDL converts.
+void DrawInto(SDL_Surface* surface, const uint8_t* picture, const uint32_t* colours,
+              const Viewport& view, const PixelArea& out) {
+  if (surface->format->BytesPerPixel == 4) {
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    ScaleInto(picture, colours, view, out, static_cast<uint32_t*>(surface->pixels),
+              surface->pitch / 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return;
+  }
+  std::vector<uint32_t> pixels(static_cast<size_t>(surface->w) * surface->h);
+  std::array<uint32_t, 16> argb;
+  for (int i = 0; i < 16; ++i) {
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(colours[i], surface->format, &r, &g, &b);
+    argb[i] = 0xFF000000u | (static_cast<uint32_t>(r) << 16) | (g << 8) | b;
+  }
+  ScaleInto(picture, argb.data(), view, out, pixels.data(), surface->w);
+  SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), surface->w, surface->h, 32,
+                                                         surface->w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (copy == nullptr) return;
+  SDL_Rect rect{out.x, out.y, out.width, out.height};
+  SDL_BlitSurface(copy, &rect, surface, &rect);
+  SDL_FreeSurface(copy);
+}
+
 void WriteLine(std::FILE* stream, std::string_view utf8) {
   std::fwrite(utf8.data(), 1, utf8.size(), stream);
   std::fputc('\n', stream);
@@ -130,7 +158,7 @@ SdlDevice::~SdlDevice() {
 }
 
 void SdlDevice::EnsureWindow() {
-  if (texture_ != nullptr) return;
+  if (window_ != nullptr) return;
   if (!failed_) {
     if (OpenWindow()) return;
     ErrorLine(std::string("drill: Das Fenster kann nicht geöffnet werden: ") + SDL_GetError());
@@ -144,13 +172,11 @@ void SdlDevice::EnsureWindow() {
 bool SdlDevice::OpenWindow() {
   // A drill that waits for its user should not keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // Scaling a 640×480 picture by a whole factor is a few milliseconds' work for
-  // the processor, done only when the picture changes; starting OpenGL for it
-  // would cost a tenth of a second and a pool of threads. (SDL's environment
-  // variables still choose otherwise.)
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The picture is scaled by our own code straight into the window's pixels,
+  // and only the part that changed is sent to the screen: a clock's second
+  // costs a few hundred pixels. Starting OpenGL for it would cost a tenth of a
+  // second and a pool of threads.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   videoStarted_ = true;
   StartSignalWatch();
@@ -164,12 +190,7 @@ bool SdlDevice::OpenWindow() {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = WindowScale(usable.w, usable.h);
   window_ = SDL_CreateWindow("drill", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kWidth * scale, kHeight * scale, SDL_WINDOW_RESIZABLE);
-  if (window_ == nullptr) return false;
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) return false;
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kWidth, kHeight);
-  if (texture_ == nullptr) return false;
+  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) return false;
 
   SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
   SDL_GetMouseState(&mouseX_, &mouseY_);
@@ -202,33 +223,38 @@ void SdlDevice::StopSignalWatch() {
 
 void SdlDevice::CloseWindow() {
   StopSignalWatch();
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   if (videoStarted_) SDL_Quit();
   videoStarted_ = false;
 }
 
 void SdlDevice::Render() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (!argb_.empty()) {
-    if (!frameUploaded_) {
-      SDL_UpdateTexture(texture_, nullptr, argb_.data(),
-                        kWidth * static_cast<int>(sizeof(uint32_t)));
-      frameUploaded_ = true;
+  Draw({0, 0, kWidth, kHeight}, true);
+}
+
+void SdlDevice::Draw(const PixelArea& area, bool full) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const Viewport view = Letterbox(surface->w, surface->h);
+  const PixelArea out = OutputArea(area, view);
+  if (hasLatest_ && !out.Empty()) {
+    std::array<uint32_t, 16> colours;
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t rgb = ToRgb(latestPalette_[i]);
+      colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
+                              static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
     }
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const Viewport view = Letterbox(width, height);
-    const SDL_Rect target{view.x, view.y, view.width, view.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    DrawInto(surface, latest_.data(), colours.data(), view, out);
   }
-  SDL_RenderPresent(renderer_);
-  if (argb_.empty() || frameShown_) return;
+  const SDL_Rect changed{out.x, out.y, out.width, out.height};
+  if (full) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!out.Empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  }
+  if (!hasLatest_ || frameShown_) return;
   frameShown_ = true;
   if (reportFirstFrame_) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -241,12 +267,16 @@ void SdlDevice::Render() {
 void SdlDevice::Present(const Framebuffer& frame) {
   if (frame.Version() == frameVersion_) return;
   frameVersion_ = frame.Version();
-  if (argb_.empty()) argb_.resize(static_cast<size_t>(kWidth) * kHeight);
-  ConvertToArgb(frame, argb_.data());
-  frameUploaded_ = false;
+  PixelArea area{0, 0, kWidth, kHeight};
+  if (hasLatest_ && frame.Palette() == latestPalette_) {
+    area = ChangedArea(frame.Pixels(), latest_.data());
+  }
+  latest_.assign(frame.Pixels(), frame.Pixels() + kWidth * kHeight);
+  latestPalette_ = frame.Palette();
+  hasLatest_ = true;
   // Before the window is open the frame only waits: a console run that shows a
   // cleared screen and ends must not open a window for it.
-  if (texture_ != nullptr) Render();
+  if (window_ != nullptr && !area.Empty()) Draw(area, false);
 }
 
 void SdlDevice::Pump() {
@@ -340,7 +370,7 @@ MouseState SdlDevice::ReadMouse() {
 
 void SdlDevice::SetPointerVisible(bool visible) {
   pointerVisible_ = visible;
-  if (texture_ != nullptr) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  if (window_ != nullptr) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 double SdlDevice::Monotonic() {

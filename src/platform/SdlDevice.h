@@ -4,6 +4,7 @@
 // user, so a run that only writes to the console never touches the display.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -11,11 +12,10 @@
 #include <vector>
 
 #include "platform/Device.h"
+#include "platform/WindowInput.h"
 
 // SDL's own types, declared here so that users of the window need no SDL header.
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 struct SDL_Keysym;
 union SDL_Event;
 
@@ -53,7 +53,10 @@ class SdlDevice : public Device {
   void EnsureWindow();
   bool OpenWindow();
   void CloseWindow();
+  // Draws the whole window: the bars and the picture.
   void Render();
+  // Draws the picture area `area` into the window; the whole window with `full`.
+  void Draw(const PixelArea& area, bool full);
   void Pump();
   void PumpIfStale();
   void Handle(const SDL_Event& event);
@@ -64,8 +67,6 @@ class SdlDevice : public Device {
   void StopSignalWatch();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   bool videoStarted_ = false;
   std::thread signalWatch_;
   bool failed_ = false;
@@ -74,10 +75,12 @@ class SdlDevice : public Device {
   bool reportFirstFrame_ = false;
   bool frameShown_ = false;  // something has been put on the screen
 
-  // The last presented frame, converted, kept for repainting the window.
-  std::vector<uint32_t> argb_;
+  // The last presented frame, kept for repainting the window and for finding
+  // what the next one changed: only that part is drawn and sent to the screen.
+  std::vector<uint8_t> latest_;
+  std::array<PaletteEntry, 16> latestPalette_{};
+  bool hasLatest_ = false;
   uint64_t frameVersion_ = UINT64_MAX;
-  bool frameUploaded_ = false;
 
   std::deque<std::string> keys_;
   int mouseX_ = 0, mouseY_ = 0;  // window pixels

@@ -4,6 +4,7 @@
 // Kept apart from SDL so that they are tested headless.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,26 @@ struct FramePoint {
 // A point of the output in picture pixels, clamped to the picture, so the bars
 // beside it count as its nearest edge.
 FramePoint ToFramePoint(const Viewport& view, int x, int y);
+
+// A rectangle of pixels: of the picture, or of the window's output.
+struct PixelArea {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const PixelArea&) const = default;
+};
+
+// The smallest area of the 640×480 picture that holds every pixel in which
+// `now` differs from `before` (each 640×480 palette indices); empty when none.
+PixelArea ChangedArea(const uint8_t* now, const uint8_t* before);
+
+// The output pixels that show the picture area in the viewport, whatever the scale.
+PixelArea OutputArea(const PixelArea& area, const Viewport& view);
+
+// Draws the output area `out` (inside the viewport) from the picture's palette
+// indices and 32-bit colours into output pixels whose rows are `pitch` pixels
+// apart: each output pixel shows the picture pixel it lies on.
+void ScaleInto(const uint8_t* picture, const uint32_t* colours, const Viewport& view,
+               const PixelArea& out, uint32_t* pixels, int pitch);
 
 // The whole factor for the first window on a desktop area of the given size,
 // leaving room for the window's title bar; at least 1.

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace drill {
 namespace {
@@ -140,6 +144,49 @@ TEST(WindowInputTest, WaitsRoundUpToWholeMilliseconds) {
       {0.02, 20}, {1.0 / 60.0, 17}, {2.0, 2000}, {1e9, 86400000},
   };
   for (const Case& c : cases) EXPECT_EQ(WaitMilliseconds(c.seconds), c.milliseconds) << c.seconds;
+}
+
+}  // namespace
+}  // namespace drill
+
+namespace drill {
+namespace {
+
+TEST(WindowInputTest, TheChangedAreaBoundsEveryChangedPixel) {
+  std::vector<uint8_t> before(640 * 480, 8), now = before;
+  EXPECT_TRUE(ChangedArea(now.data(), before.data()).Empty());
+  now[130 * 640 + 20] = 1;
+  EXPECT_EQ(ChangedArea(now.data(), before.data()), (PixelArea{20, 130, 1, 1}));
+  now[479 * 640 + 639] = 2;
+  now[200 * 640 + 5] = 3;
+  EXPECT_EQ(ChangedArea(now.data(), before.data()), (PixelArea{5, 130, 635, 350}));
+}
+
+// Drawing only the changed area over the last picture gives exactly what
+// drawing the whole new picture gives, at a whole scale and when shrunk.
+TEST(WindowInputTest, DrawingTheChangedAreaEqualsDrawingTheWholePicture) {
+  std::mt19937 random(5);
+  std::array<uint32_t, 16> colours;
+  for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x111111);
+  for (const auto& [width, height] : {std::pair{1280, 960}, {1400, 1050}, {500, 300}, {641, 481}}) {
+    const Viewport view = Letterbox(width, height);
+    const PixelArea whole{0, 0, 640, 480};
+    std::vector<uint8_t> before(640 * 480), now;
+    for (uint8_t& p : before) p = static_cast<uint8_t>(random() % 16);
+    now = before;
+    for (int i = 0; i < 40; ++i) {
+      const int x = static_cast<int>(random() % 600), y = static_cast<int>(random() % 460);
+      for (int d = 0; d < 20; ++d)
+        now[(y + d) * 640 + x + d * 2] = static_cast<uint8_t>(random() % 16);
+    }
+    std::vector<uint32_t> partial(static_cast<size_t>(width) * height, 0), full = partial;
+    ScaleInto(before.data(), colours.data(), view, OutputArea(whole, view), partial.data(), width);
+    ScaleInto(now.data(), colours.data(), view,
+              OutputArea(ChangedArea(now.data(), before.data()), view), partial.data(), width);
+    ScaleInto(now.data(), colours.data(), view, OutputArea(whole, view), full.data(), width);
+    EXPECT_EQ(partial, full) << width << "x" << height;
+    EXPECT_EQ(OutputArea(whole, view), (PixelArea{view.x, view.y, view.width, view.height}));
+  }
 }
 
 }  // namespace
