@@ -11,6 +11,7 @@
 #include "../LastLine.h"
 #include "Course.h"
 #include "Files.h"
+#include "Migrate.h"
 
 namespace {
 
@@ -91,11 +92,25 @@ int Check(const fs::path& dir) {
   return ok ? 0 : 1;
 }
 
+// The report goes to stdout, line by line, once the new course is in place;
+// an error to stderr.
+int Migrate(const fs::path& data, const fs::path& course) {
+  const auto result = drill::bank::MigrateDataFolder(data, course);
+  if (!result.error.empty()) {
+    std::cerr << "drill-bank: " << result.error << '\n';
+    return 1;
+  }
+  for (const std::string& line : result.report) std::cout << line << '\n';
+  std::cout << (data / "").string() << ": der neue Kurs ist eingespielt\n";
+  return 0;
+}
+
 int Run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
   if (command == "dump" && argc == 4) return Dump(argv[2], argv[3]);
   if (command == "check" && argc == 3) return Check(argv[2]);
+  if (command == "migrate" && argc == 4) return Migrate(argv[2], argv[3]);
   std::cerr << kUsage;
   return 2;
 }
