@@ -340,8 +340,8 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The answers between the braces of a multiple-choice question; `warn` hears
-// of what the trainer cannot show.
+// The answers between the braces of a multiple-choice question; `feedback`
+// is set when one has a feedback text, which the trainer cannot show.
 std::vector<RawAnswer> GiftAnswers(std::string_view inside, bool& feedback) {
   std::vector<RawAnswer> answers;
   bool wrongSeen = false;
