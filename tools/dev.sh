@@ -3,6 +3,8 @@
 #   tools/dev.sh run    install what is missing, build, start the trainer on the bundled course
 #   tools/dev.sh test   install what is missing, build and run every test, in the
 #                       release build and in the sanitizer build
+#   tools/dev.sh package  install what is missing, build, and make the Debian
+#                       package build/drill_<version>_<arch>.deb
 #   tools/dev.sh build  build only (no installs)
 set -eu
 
@@ -10,7 +12,11 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 
 BUILD_PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux"
-TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libx11-dev libxtst-dev"
+# dpkg-dev brings dpkg-shlibdeps, which derives the package's dependencies.
+PACKAGE_PACKAGES="dpkg-dev"
+# lintian and desktop-file-utils check the package and its menu entry.
+TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libx11-dev libxtst-dev
+  $PACKAGE_PACKAGES lintian desktop-file-utils"
 
 install_missing() {
   missing=""
@@ -69,11 +75,16 @@ case "${1:-run}" in
     build debug
     ctest --preset debug
     ;;
+  package)
+    install_missing $BUILD_PACKAGES $PACKAGE_PACKAGES
+    build default
+    cpack -G DEB --config "$ROOT/build/CPackConfig.cmake" -B "$ROOT/build"
+    ;;
   build)
     build default
     ;;
   *)
-    echo "usage: tools/dev.sh run|test|build" >&2
+    echo "usage: tools/dev.sh run|test|package|build" >&2
     exit 2
     ;;
 esac

@@ -11,6 +11,8 @@
 #include "../LastLine.h"
 #include "Course.h"
 #include "Files.h"
+#include "Import.h"
+#include "Migrate.h"
 
 namespace {
 
@@ -91,11 +93,54 @@ int Check(const fs::path& dir) {
   return ok ? 0 : 1;
 }
 
+// The report goes to stdout, line by line, once the new course is in place;
+// an error to stderr.
+int Migrate(const fs::path& data, const fs::path& course) {
+  const auto result = drill::bank::MigrateDataFolder(data, course);
+  if (!result.error.empty()) {
+    std::cerr << "drill-bank: " << result.error << '\n';
+    return 1;
+  }
+  for (const std::string& line : result.report) std::cout << line << '\n';
+  std::cout << (data / "").string() << ": der neue Kurs ist eingespielt\n";
+  return 0;
+}
+
+// A GIFT or Aiken file into a new course source folder; what is left out is
+// reported, and only a file without a single usable question writes nothing.
+int Import(const fs::path& file, const fs::path& out) {
+  const drill::bank::FileBytes read = drill::bank::ReadRegularFile(file);
+  if (!read.bytes) {
+    std::cerr << "drill-bank: " << file.string() << ": " << read.trouble.reason << '\n';
+    return 1;
+  }
+  std::vector<Problem> problems;
+  const Course course =
+      drill::bank::ImportQuestions(*read.bytes, file.string(), file.stem().string(), problems);
+  for (const Problem& p : problems) std::cerr << Describe(p) << '\n';
+  std::cerr << course.questions.size() << " Fragen übernommen, "
+            << std::count_if(problems.begin(), problems.end(),
+                             [](const Problem& p) { return p.error; })
+            << " ausgelassen\n";
+  if (course.questions.empty()) {
+    std::cerr << "drill-bank: keine Frage passt in den Kurs; nichts geschrieben\n";
+    return 1;
+  }
+  std::string error;
+  if (!drill::bank::WriteImportedCourse(course, out, &error)) {
+    std::cerr << "drill-bank: " << error << '\n';
+    return 1;
+  }
+  return 0;
+}
+
 int Run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
   if (command == "dump" && argc == 4) return Dump(argv[2], argv[3]);
   if (command == "check" && argc == 3) return Check(argv[2]);
+  if (command == "migrate" && argc == 4) return Migrate(argv[2], argv[3]);
+  if (command == "import" && argc == 4) return Import(argv[2], argv[3]);
   std::cerr << kUsage;
   return 2;
 }

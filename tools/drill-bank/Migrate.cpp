@@ -1,0 +1,428 @@
+#include "Migrate.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+
+#include "Course.h"
+#include "Files.h"
+#include "base/Cp437.h"
+#include "data/Catalogue.h"
+#include "data/ProgressFiles.h"
+#include "data/QuestionBank.h"
+
+namespace drill::bank {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kStateFiles[] = {kLessonStateFile, kTopicStateFile, kComplexStateFile};
+constexpr const char* kCatalogues[] = {kLessonCatalogue, kTopicCatalogue, kComplexCatalogue};
+constexpr const char* kLogoFile = "logo.bld";
+// The new folder is prepared under this name beside the data folder; after the
+// exchange the old contents lie there until they are removed. A run killed in
+// between leaves it behind, and the next migration removes it first.
+constexpr const char* kStagedSuffix = ".migration.tmp";
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// --- matching questions ---
+
+std::map<std::string, int> Tally(const std::vector<BankQuestion>& questions,
+                                 std::string BankQuestion::*field) {
+  std::map<std::string, int> counts;
+  for (const BankQuestion& q : questions) {
+    if (!(q.*field).empty()) ++counts[q.*field];
+  }
+  return counts;
+}
+
+int CountOf(const std::map<std::string, int>& counts, const std::string& key) {
+  const auto found = counts.find(key);
+  return found == counts.end() ? 0 : found->second;
+}
+
+std::string CodeReason(const std::string& code, const std::map<std::string, int>& old,
+                       const std::map<std::string, int>& now) {
+  if (code.empty()) return "sie hat keinen Indexcode";
+  if (CountOf(old, code) > 1) return "ihr Indexcode steht mehrfach in der alten Fassung";
+  if (CountOf(now, code) == 0) return "ihr Indexcode fehlt in der neuen Fassung";
+  return "ihr Indexcode steht mehrfach in der neuen Fassung";
+}
+
+std::string TextReason(const std::string& text, const std::map<std::string, int>& now) {
+  if (text.empty()) return "sie hat keinen Fragetext";
+  if (CountOf(now, text) == 0) return "ihr Fragetext fehlt in der neuen Fassung";
+  return "ihr Fragetext ist nicht eindeutig";
+}
+
+}  // namespace
+
+std::vector<QuestionMatch> MatchQuestions(const std::vector<BankQuestion>& old,
+                                          const std::vector<BankQuestion>& now) {
+  const auto oldCodes = Tally(old, &BankQuestion::code);
+  const auto newCodes = Tally(now, &BankQuestion::code);
+  std::map<std::string, int> newByCode, newByText;
+  for (size_t j = 0; j < now.size(); ++j) newByCode[now[j].code] = static_cast<int>(j);
+  std::vector<QuestionMatch> matches(old.size());
+  std::vector<bool> taken(now.size());
+  for (size_t i = 0; i < old.size(); ++i) {
+    const std::string& code = old[i].code;
+    if (code.empty() || CountOf(oldCodes, code) != 1 || CountOf(newCodes, code) != 1) continue;
+    const int j = newByCode[code];
+    matches[i] = {MatchKind::kCode, j + 1, ""};
+    taken[j] = true;
+  }
+  // The texts only of what is left, so that a question matched by its code
+  // takes no text away from the others.
+  std::vector<BankQuestion> oldLeft, newLeft;
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (matches[i].kind == MatchKind::kDropped) oldLeft.push_back(old[i]);
+  }
+  for (size_t j = 0; j < now.size(); ++j) {
+    if (taken[j]) continue;
+    newLeft.push_back(now[j]);
+    newByText[now[j].text] = static_cast<int>(j);
+  }
+  const auto oldTexts = Tally(oldLeft, &BankQuestion::text);
+  const auto newTexts = Tally(newLeft, &BankQuestion::text);
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (matches[i].kind != MatchKind::kDropped) continue;
+    const std::string why = CodeReason(old[i].code, oldCodes, newCodes);
+    const std::string& text = old[i].text;
+    if (!text.empty() && CountOf(oldTexts, text) == 1 && CountOf(newTexts, text) == 1) {
+      matches[i] = {MatchKind::kText, newByText[text] + 1, why};
+    } else {
+      matches[i] = {MatchKind::kDropped, 0, why + ", und " + TextReason(text, newTexts)};
+    }
+  }
+  return matches;
+}
+
+namespace {
+
+// --- reading the folders ---
+
+// Everything that goes wrong stops the migration before anything is written.
+struct Failure {
+  std::string message;
+};
+
+std::vector<BankQuestion> ReadBank(const fs::path& dir) {
+  if (const auto trouble = Probe(dir / kBankFileName)) {
+    throw Failure{(dir / kBankFileName).string() + ": " + trouble->reason};
+  }
+  QuestionBank bank;
+  bank.DataPath = dir.string() + "/";
+  if (!CountQuestions(bank).readable) {
+    throw Failure{(dir / kBankFileName).string() + ": nicht lesbar"};
+  }
+  std::vector<BankQuestion> questions;
+  for (int n = 1; n <= bank.QuestionCount; ++n) {
+    if (!LoadQuestion(bank, n)) {
+      throw Failure{(dir / kBankFileName).string() + ": Frage " + std::to_string(n) +
+                    " ist nicht lesbar"};
+    }
+    BankQuestion q{TrimRight(bank.CurrentIndexCode), ""};
+    std::vector<std::string> lines;
+    for (int line = 1; line <= QuestionRecord::kTextLines; ++line) {
+      lines.push_back(TrimRight(bank.QuestionLines[line]));
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    for (size_t l = 0; l < lines.size(); ++l) q.text += (l ? "\n" : "") + lines[l];
+    questions.push_back(std::move(q));
+  }
+  return questions;
+}
+
+// The new course must be a whole data folder, as `build` writes it.
+void CheckNewCourse(const fs::path& course) {
+  std::vector<Problem> problems;
+  ReadDataFolder(course, problems);
+  for (const Problem& p : problems) {
+    if (p.error)
+      throw Failure{"der neue Kurs ist fehlerhaft: " + (course / "").string() + Describe(p)};
+  }
+}
+
+std::string FileBytesOf(const fs::path& file) {
+  FileBytes read = ReadRegularFile(file);
+  if (!read.bytes) throw Failure{file.string() + ": " + read.trouble.reason};
+  return std::move(*read.bytes);
+}
+
+bool IsTemporary(const std::string& name) {
+  return name.ends_with(".tmp");
+}
+
+bool IsLessonFile(const std::string& name) {
+  const std::string prefix = "lektion.";
+  return name.size() > prefix.size() && name.starts_with(prefix) &&
+         name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+bool IsProgressFile(const std::string& name) {
+  if (name == kStatFileName) return true;
+  for (const char* state : kStateFiles) {
+    if (name == state) return true;
+  }
+  return false;
+}
+
+// A file that comes with a course, and so is replaced by the new one's.
+bool IsCourseFile(const std::string& name) {
+  if (name == kBankFileName || name == kIndexFileName || name == kLogoFile || IsLessonFile(name))
+    return true;
+  for (const char* catalogue : kCatalogues) {
+    if (name == catalogue) return true;
+  }
+  return IsProgressFile(name);
+}
+
+// The names of the folder's entries; anything but a regular file is refused,
+// since the migration could not carry it over whole.
+std::vector<std::string> FilesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator item(dir, error), end; !error && item != end; item.increment(error)) {
+    const std::string name = item->path().filename().string();
+    if (IsTemporary(name)) continue;  // left by an interrupted write, never data
+    if (!item->is_regular_file(error) || item->is_symlink(error)) {
+      throw Failure{item->path().string() + " ist keine Datei; »migrate« übernimmt nur Dateien"};
+    }
+    names.push_back(name);
+  }
+  if (error) throw Failure{"der Ordner " + dir.string() + " ist nicht lesbar: " + error.message()};
+  return names;
+}
+
+// --- carrying the progress over ---
+
+void CheckRead(ReadStatus status, const fs::path& file) {
+  if (status == ReadStatus::kComplete || status == ReadStatus::kMissing) return;
+  const char* what = status == ReadStatus::kUnreadable ? "nicht lesbar" : "beschädigt";
+  throw Failure{file.string() + " ist " + std::string(what) +
+                "; ohne es ginge ein Lernstand verloren"};
+}
+
+std::string Counts(const AnswerCounts& counts) {
+  return std::to_string(counts.Right) + " richtig, " + std::to_string(counts.Wrong) + " falsch";
+}
+
+std::string StatsBytes(const fs::path& data, const std::vector<QuestionMatch>& matches,
+                       std::vector<std::string>& report) {
+  AnswerStats old{}, now{};
+  CheckRead(ReadAnswerStats((data / kStatFileName).string(), old), data / kStatFileName);
+  for (size_t i = 0; i < matches.size() && i + 1 < old.size(); ++i) {
+    if (matches[i].number != 0) {
+      now[matches[i].number] = old[i + 1];
+    } else if (old[i + 1] != AnswerCounts{}) {
+      report.push_back(std::string(kStatFileName) + ": die Zählungen von Frage " +
+                       std::to_string(i + 1) + " (" + Counts(old[i + 1]) + ") entfallen");
+    }
+  }
+  return AnswerStatsBytes(now);
+}
+
+std::string StateBytes(const fs::path& data, const char* name,
+                       const std::vector<QuestionMatch>& matches,
+                       std::vector<std::string>& report) {
+  LearningList old{}, now{};
+  const fs::path file = data / name;
+  CheckRead(ReadStateFile(file.string(), old, static_cast<int>(matches.size())), file);
+  int position = 1, dropped = 0;
+  for (int p = 1; p < kTableRows && old[p].QuestionNumber != 0; ++p) {
+    const int number = matches[old[p].QuestionNumber - 1].number;
+    if (number == 0) {
+      ++dropped;
+      continue;
+    }
+    now[position++] = {old[p].RightCount, old[p].WrongCount, static_cast<int16_t>(number)};
+  }
+  if (dropped > 0) {
+    report.push_back(std::string(name) + ": " + std::to_string(dropped) +
+                     (dropped == 1 ? " Frage entfällt" : " Fragen entfallen") +
+                     " aus der Lernliste");
+  }
+  return StateFileBytes(now);
+}
+
+std::map<std::string, int> KeyTally(const CatalogueTable& table, int count) {
+  std::map<std::string, int> counts;
+  for (int i = 0; i < count; ++i) ++counts[table[i].Key];
+  return counts;
+}
+
+CatalogueLoad ReadCatalogue(const fs::path& file, CatalogueTable& table) {
+  const CatalogueLoad load = ReadCatalogueFile(file.string(), table);
+  if (load.unreadable) throw Failure{file.string() + ": " + load.read.Reason()};
+  return load;
+}
+
+// The new course's catalogue with the marks (and the lessons' stars) of the
+// old entries whose key stands once in both.
+std::string CatalogueWithMarks(const fs::path& data, const fs::path& course, const char* name,
+                               std::vector<std::string>& report) {
+  CatalogueTable old, now;
+  const CatalogueLoad oldLoad = ReadCatalogue(data / name, old);
+  const CatalogueLoad newLoad = ReadCatalogue(course / name, now);
+  const auto oldKeys = KeyTally(old, oldLoad.count), newKeys = KeyTally(now, newLoad.count);
+  std::map<std::string, int> newByKey;
+  for (int k = 0; k < newLoad.count; ++k) newByKey[now[k].Key] = k;
+  for (int o = 0; o < oldLoad.count; ++o) {
+    const CatalogueEntry& entry = old[o];
+    if (CountOf(oldKeys, entry.Key) == 1 && CountOf(newKeys, entry.Key) == 1) {
+      CatalogueEntry& target = now[newByKey[entry.Key]];
+      target.Mark = entry.Mark;
+      if (entry.Name.ends_with('*') && !target.Name.ends_with('*')) target.Name += " *";
+    } else if (entry.Chosen()) {
+      report.push_back(std::string(name) + ": die Wahl von »" + Utf8(entry.Name) +
+                       "« entfällt, denn ihr Schlüssel " + Utf8(entry.Key) +
+                       (CountOf(newKeys, entry.Key) == 0 ? " fehlt in der neuen Fassung"
+                                                         : " ist nicht eindeutig"));
+    }
+  }
+  return CatalogueBytes(now, newLoad.count, newLoad.overflow);
+}
+
+// --- the report ---
+
+std::string Named(int number, const BankQuestion& q) {
+  return "Frage " + std::to_string(number) + " (" + (q.code.empty() ? "ohne Code" : Utf8(q.code)) +
+         ")";
+}
+
+void ReportMatches(const std::vector<BankQuestion>& old, const std::vector<BankQuestion>& now,
+                   const std::vector<QuestionMatch>& matches, std::vector<std::string>& report) {
+  int byCode = 0, byText = 0, dropped = 0;
+  for (size_t i = 0; i < matches.size(); ++i) {
+    const QuestionMatch& m = matches[i];
+    const std::string who = Named(static_cast<int>(i + 1), old[i]);
+    if (m.kind == MatchKind::kCode) {
+      ++byCode;
+      if (m.number != static_cast<int>(i + 1)) {
+        report.push_back(who + " ist jetzt Frage " + std::to_string(m.number));
+      }
+    } else if (m.kind == MatchKind::kText) {
+      ++byText;
+      report.push_back(who + " ist jetzt " + Named(m.number, now[m.number - 1]) +
+                       ", nach dem Fragetext, denn " + m.reason);
+    } else {
+      ++dropped;
+      report.push_back(who + " entfällt: " + m.reason);
+    }
+  }
+  report.push_back(std::to_string(byCode + byText) + " Fragen übernommen (" +
+                   std::to_string(byCode) + " nach dem Indexcode, " + std::to_string(byText) +
+                   " nach dem Fragetext), " + std::to_string(dropped) + " entfallen, " +
+                   std::to_string(static_cast<int>(now.size()) - byCode - byText) + " neu");
+}
+
+// --- writing ---
+
+using Contents = std::map<std::string, std::string>;
+
+Contents NewContents(const fs::path& data, const fs::path& course,
+                     const std::vector<QuestionMatch>& matches, std::vector<std::string>& report) {
+  Contents contents;
+  for (const std::string& name : FilesIn(course)) {
+    if (IsProgressFile(name) || name == kTimeLogFile) continue;
+    contents[name] = FileBytesOf(course / name);
+  }
+  for (const char* name : kCatalogues) {
+    contents[name] = CatalogueWithMarks(data, course, name, report);
+  }
+  contents[kStatFileName] = StatsBytes(data, matches, report);
+  for (const char* name : kStateFiles) contents[name] = StateBytes(data, name, matches, report);
+  // The trainee's own files (timer.log) stay as they are.
+  for (const std::string& name : FilesIn(data)) {
+    if (!IsCourseFile(name)) contents[name] = FileBytesOf(data / name);
+  }
+  return contents;
+}
+
+std::string WriteFailure(const std::string& file, const WriteResult& result) {
+  return file + " kann nicht geschrieben werden: " + result.Reason();
+}
+
+void SyncParent(const std::string& path, const FileSystem& files) {
+  if (!files.flush) return;
+  const int fd = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Writes the new folder whole beside `target`, then exchanges the two in one
+// rename; the old contents are removed after.
+void Install(const std::string& target, const Contents& contents, const FileSystem& files) {
+  const std::string staged = target + kStagedSuffix;
+  std::error_code ignored;
+  fs::remove_all(staged, ignored);
+  std::string said;
+  const WriteResult made = WriteWholeFolder(
+      staged,
+      [&](const std::string& temporary) {
+        for (const auto& [name, bytes] : contents) {
+          const WriteResult written = WriteWholeFile(temporary + "/" + name, bytes, files);
+          if (!written) {
+            said = WriteFailure(target + "/" + name, written);
+            return written;
+          }
+        }
+        return WriteResult{};
+      },
+      files);
+  if (!made) throw Failure{said.empty() ? WriteFailure(staged, made) : said};
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) ::chmod(staged.c_str(), old.st_mode & 07777);
+  int error = files.fault ? files.fault(target, FileStep::kRename) : 0;
+  if (error == 0 &&
+      ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    fs::remove_all(staged, ignored);
+    throw Failure{"der Ordner " + target +
+                  " kann nicht ausgetauscht werden: " + WriteResult{error}.Reason()};
+  }
+  SyncParent(target, files);
+  fs::remove_all(staged, ignored);
+}
+
+}  // namespace
+
+MigrateResult MigrateDataFolder(const fs::path& data, const fs::path& course,
+                                const FileSystem& files) {
+  MigrateResult result;
+  try {
+    for (const fs::path& dir : {data, course}) {
+      if (const auto trouble = FolderTrouble(dir)) throw Failure{dir.string() + ": " + *trouble};
+    }
+    std::error_code error;
+    const fs::path target = fs::canonical(data, error);
+    if (error) throw Failure{data.string() + ": " + error.message()};
+    if (fs::equivalent(target, course, error)) {
+      throw Failure{"der neue Kurs und der Datenordner sind derselbe Ordner"};
+    }
+    CheckNewCourse(course);
+    const auto old = ReadBank(target), now = ReadBank(course);
+    const auto matches = MatchQuestions(old, now);
+    ReportMatches(old, now, matches, result.report);
+    const Contents contents = NewContents(target, course, matches, result.report);
+    Install(target.string(), contents, files);
+  } catch (const Failure& failure) {
+    result.error = failure.message + "; der Datenordner bleibt, wie er war";
+  }
+  return result;
+}
+
+}  // namespace drill::bank
