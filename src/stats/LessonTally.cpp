@@ -17,8 +17,7 @@ std::string LessonPattern(std::string_view indexCode, int j) {
   return KeyCandidate(indexCode, j).substr(0, kPatternWidth);
 }
 
-LessonTally::LessonTally(const std::vector<std::string>& lessonKeys)
-    : lessons_(lessonKeys.size()) {
+LessonTally::LessonTally(const std::vector<std::string>& lessonKeys) : lessons_(lessonKeys.size()) {
   for (int k = 0; k < static_cast<int>(lessonKeys.size()); ++k) {
     const std::string& key = lessonKeys[k];
     for (size_t at = 0; at + kPatternWidth <= key.size(); ++at) {

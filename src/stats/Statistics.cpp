@@ -103,7 +103,8 @@ std::vector<OverviewRow> OverviewRows(const OverviewFigures& f) {
   return {
       {15, "Statistische Erfassung des Lernerfolges:"},
       {17, ValueText(f.answeredCut) + "% der Fragen beantwortet"},
-      {18, ValueText(f.rightCut) + "% der Fragen richtig beantwortet, wenn die bearbeiteten Fragen"},
+      {18,
+       ValueText(f.rightCut) + "% der Fragen richtig beantwortet, wenn die bearbeiteten Fragen"},
       {19, IndentUnder(f.rightCut) + asWhole},
       {20, ValueText(f.wrongCut) + "% der Fragen falsch beantwortet, wenn die bearbeiteten Fragen"},
       {21, IndentUnder(f.wrongCut) + asWhole},
@@ -175,6 +176,8 @@ void DrawShareBar(Ui& ui, const Chart& chart, float share) {
                     colour);
 }
 
+}  // namespace
+
 void DrawOverview(Ui& ui, const OverviewFigures& figures) {
   ClearButtons(ui);
   DrawPanel(ui, kWholeScreen, "", kRaised);
@@ -190,6 +193,8 @@ void DrawOverview(Ui& ui, const OverviewFigures& figures) {
     ui.screen.PrintAt(row.row, kTextColumn, row.text);
   }
 }
+
+namespace {
 
 // The button of the next input, 0 while the run is ending. A click is let go
 // first: held down, it would end every wait that follows at once, and it must
@@ -267,8 +272,8 @@ class ProgressBar {
   }
   // Only the new part is filled: the bar is the same as drawn whole each time.
   void Advance(int question) {
-    const float x = kProgressLeft + kProgressWidth * static_cast<float>(question) /
-                                        static_cast<float>(count_);
+    const float x =
+        kProgressLeft + kProgressWidth * static_cast<float>(question) / static_cast<float>(count_);
     ui_.screen.FillBox(end_, kProgressTop, x, kProgressBottom, kProgressColour);
     end_ = x;
     // Shown at most at the display's rate, so the drawing never slows the tally.

@@ -38,6 +38,9 @@ struct OverviewRow {
 };
 std::vector<OverviewRow> OverviewRows(const OverviewFigures& figures);
 
+// Draws the overview with its buttons "OK" (1) and "Details..." (2).
+void DrawOverview(Ui& ui, const OverviewFigures& figures);
+
 // At most this many lessons are shown: the 21st would reach the "OK" button.
 inline constexpr int kShownLessons = 20;
 // A name has 28 columns left of the chart.
