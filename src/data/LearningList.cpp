@@ -1,6 +1,7 @@
 #include "data/LearningList.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "data/LearningData.h"
 #include "data/QuestionBank.h"
@@ -12,26 +13,48 @@ namespace {
 constexpr int kKeyWidth = 10;
 
 // Reads the codes from the bank, one record at a time, on a bank of its own so
-// that the current question stays as it is. Writes index.dat when all were read.
-std::vector<std::string> DeriveIndexCodes(LearningData& data) {
+// that the current question stays as it is. `index` gets the lines of index.dat;
+// false when a record could not be read.
+bool CodesFromBank(const QuestionBank& dataBank, std::vector<std::string>& codes,
+                   std::string& index) {
   QuestionBank bank;
-  bank.DataPath = data.bank.DataPath;
-  bank.QuestionCount = data.bank.QuestionCount;
-  std::vector<std::string> codes(static_cast<size_t>(bank.QuestionCount) + 1);
-  std::string index;
+  bank.DataPath = dataBank.DataPath;
+  bank.QuestionCount = dataBank.QuestionCount;
+  codes.assign(static_cast<size_t>(bank.QuestionCount) + 1, std::string());
   bool complete = true;
   for (int q = 1; q <= bank.QuestionCount; ++q) {
     complete &= LoadQuestion(bank, q);
     codes[q] = ReadField(bank.CurrentIndexCode);
     index += bank.CurrentIndexCode + "\r\n";
   }
-  if (complete) {
-    const std::string path = IndexPath(bank);
+  return complete;
+}
+
+// The codes from the bank, and index.dat written anew when all were read.
+std::vector<std::string> DeriveIndexCodes(LearningData& data) {
+  std::vector<std::string> codes;
+  std::string index;
+  if (CodesFromBank(data.bank, codes, index)) {
+    const std::string path = IndexPath(data.bank);
     if (const WriteResult result = WriteWholeFile(path, index, data.files); !result) {
       data.Events().Notice("Die Datei " + FullPath(path) + " konnte nicht erneuert werden (" +
                            result.Reason() + ").");
     }
   }
+  return codes;
+}
+
+// The codes from index.dat, or nothing when it is missing or has fewer lines
+// than there are questions.
+std::optional<std::vector<std::string>> CodesFromIndex(const QuestionBank& bank) {
+  const int count = bank.QuestionCount;
+  const std::optional<std::string> bytes = ReadWholeFile(IndexPath(bank));
+  std::vector<std::string_view> lines;
+  // Lines past the last question are never looked at, however many there are.
+  if (bytes) lines = SplitLines(*bytes, static_cast<size_t>(std::max(count, 0)));
+  if (count > 0 && static_cast<int>(lines.size()) < count) return std::nullopt;
+  std::vector<std::string> codes(static_cast<size_t>(std::max(count, 0)) + 1);
+  for (int q = 1; q <= count; ++q) codes[q] = ReadField(lines[q - 1]);
   return codes;
 }
 
@@ -69,14 +92,15 @@ bool KeyMatcher::Selects(std::string_view indexCode) const {
 }
 
 std::vector<std::string> IndexCodes(LearningData& data) {
-  const int count = data.bank.QuestionCount;
-  const std::optional<std::string> bytes = ReadWholeFile(IndexPath(data.bank));
-  std::vector<std::string_view> lines;
-  // Lines past the last question are never looked at, however many there are.
-  if (bytes) lines = SplitLines(*bytes, static_cast<size_t>(std::max(count, 0)));
-  if (count > 0 && static_cast<int>(lines.size()) < count) return DeriveIndexCodes(data);
-  std::vector<std::string> codes(static_cast<size_t>(std::max(count, 0)) + 1);
-  for (int q = 1; q <= count; ++q) codes[q] = ReadField(lines[q - 1]);
+  if (std::optional<std::vector<std::string>> codes = CodesFromIndex(data.bank)) return *codes;
+  return DeriveIndexCodes(data);
+}
+
+std::vector<std::string> ReadIndexCodes(const LearningData& data) {
+  if (std::optional<std::vector<std::string>> codes = CodesFromIndex(data.bank)) return *codes;
+  std::vector<std::string> codes;
+  std::string index;
+  CodesFromBank(data.bank, codes, index);
   return codes;
 }
 

@@ -46,6 +46,9 @@ std::string KeyCandidate(std::string_view indexCode, int k);
 // questions, the codes are taken from frage.asc instead and index.dat is written
 // anew from them (a failure to write is only noted on stderr).
 std::vector<std::string> IndexCodes(LearningData& data);
+// The same codes for a screen that only looks: from index.dat, or from frage.asc
+// when the index is missing or short, and no file is written.
+std::vector<std::string> ReadIndexCodes(const LearningData& data);
 
 // Rebuilds the LearningList from SelectedKeys, telling its progress; with
 // `fillPositions`, SelectedPositions becomes the chosen positions 0 … 40 of the
