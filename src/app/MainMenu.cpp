@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/Cp437.h"
+#include "stats/Statistics.h"
 #include "ui/Input.h"
 #include "ui/Panel.h"
 #include "ui/ScreenImage.h"
@@ -124,8 +125,12 @@ MenuResult MainMenu(ProgramState& state) {
     switch (PollMainMenu(state, shown)) {
       case kBeenden:
         return MenuResult::kQuit;
+      case kStatistik:
+        StatisticsScreen(state.ui, state.data, RunSeconds(state));
+        entry = MenuEntry::kLoadLogo;
+        break;
       default:
-        // The quiz menu, the statistics and the settings are still to come.
+        // The quiz menu and the settings are still to come.
         entry = MenuEntry::kLoadLogo;
         break;
     }
