@@ -11,6 +11,7 @@
 #include "../LastLine.h"
 #include "Course.h"
 #include "Files.h"
+#include "Profile.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ int Check(const fs::path& dir) {
   std::cerr << course.questions.size() << " Fragen, " << course.lessons.size() << " Lektionen, "
             << course.topics.size() << " Themen, " << course.complexes.size() << " Komplexe";
   std::cerr << (problems.empty() ? ": keine Probleme\n" : "\n");
+  std::cerr << drill::bank::DescribeProfile(drill::bank::ProfileOf(course));
   return ok ? 0 : 1;
 }
 
