@@ -2,6 +2,7 @@
 #include <set>
 
 #include "Course.h"
+#include "Profile.h"
 #include "base/Cp437.h"
 #include "data/LearningList.h"
 #include "data/QuestionBank.h"
@@ -192,6 +193,8 @@ std::vector<Problem> CheckCourse(const Course& course) {
   } else if (course.logo.width != 640 || course.logo.height > 480) {
     c.Error(course.logo.place, "das Logo muss 640 Bildpunkte breit und höchstens 480 hoch sein");
   }
+  const auto patterns = ProfileWarnings(ProfileOf(course));
+  c.problems.insert(c.problems.end(), patterns.begin(), patterns.end());
   return c.problems;
 }
 

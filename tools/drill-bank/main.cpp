@@ -13,6 +13,7 @@
 #include "Files.h"
 #include "Import.h"
 #include "Migrate.h"
+#include "Profile.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ int Check(const fs::path& dir) {
   std::cerr << course.questions.size() << " Fragen, " << course.lessons.size() << " Lektionen, "
             << course.topics.size() << " Themen, " << course.complexes.size() << " Komplexe";
   std::cerr << (problems.empty() ? ": keine Probleme\n" : "\n");
+  std::cerr << drill::bank::DescribeProfile(drill::bank::ProfileOf(course));
   return ok ? 0 : 1;
 }
 

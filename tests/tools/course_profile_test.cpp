@@ -1,0 +1,301 @@
+// The course profile of the course tool: the patterns that give answers away.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "Course.h"
+#include "Profile.h"
+#include "support/Process.h"
+
+namespace drill::bank {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = DRILL_FIXTURES;
+
+Course ReadCourse(const fs::path& dir) {
+  std::vector<Problem> problems;
+  Course course = ReadSource(dir, problems);
+  EXPECT_TRUE(problems.empty()) << Describe(problems.front());
+  return course;
+}
+
+// Each warning by the words that tell it from the others.
+const std::map<std::string, std::string> kWarnings = {
+    {"place of the one right", "die einzige richtige Antwort steht bei"},
+    {"place of all", "der Antworten richtig"},
+    {"count", "sagt die der richtigen voraus"},
+    {"longest", "ist sie die einzige längste"},
+    {"continued", "der Antworten mit Folgezeilen sind richtig"},
+};
+
+std::set<std::string> WarningKinds(const Course& course) {
+  std::set<std::string> kinds;
+  for (const Problem& p : ProfileWarnings(ProfileOf(course))) {
+    EXPECT_FALSE(p.error) << p.message;
+    EXPECT_TRUE(p.message.starts_with("ein Muster verrät Antworten: ")) << p.message;
+    for (const auto& [kind, words] : kWarnings) {
+      if (p.message.find(words) != std::string::npos) kinds.insert(kind);
+    }
+  }
+  return kinds;
+}
+
+// Today's course, kept as a fixture: every right answer before the wrong ones,
+// one right of four answers and three of five, the right answer the longest.
+TEST(CourseProfileTest, CountsThePatternsOfTheOldCourse) {
+  const CourseProfile p = ProfileOf(ReadCourse(kFixtures / "course-patterned"));
+  EXPECT_EQ(p.questions, 250);
+  EXPECT_EQ(p.oneRight, 171);
+  EXPECT_EQ(p.oneRightAt[0].hits, 171);
+  EXPECT_NEAR(p.oneRightAt[0].even, 171 / 4.0, 1e-9);
+  EXPECT_EQ(p.rightAt[0].hits, 250);
+  EXPECT_EQ(p.rightAt[4].hits, 0);
+  EXPECT_EQ(p.withRight[4][1], 171);
+  EXPECT_EQ(p.withRight[5][3], 45);
+  EXPECT_EQ(p.commonestCount.hits, 216);
+  EXPECT_EQ(p.onlyLongest.hits, 74);
+  EXPECT_EQ(p.rightContinued, 73);
+  EXPECT_EQ(p.rightAnswers, 388);
+  EXPECT_EQ(p.wrongContinued, 22);
+  EXPECT_EQ(p.wrongAnswers, 667);
+  std::set<std::string> all;
+  for (const auto& [kind, words] : kWarnings) all.insert(kind);
+  EXPECT_EQ(WarningKinds(ReadCourse(kFixtures / "course-patterned")), all);
+}
+
+// A course of 60 questions of four and five answers, with every number of right
+// answers equally often, the right ones spread over the places, every answer as
+// long as the others and every third with a continuation line.
+// The right answers of question i of that course, `right` of them in a row
+// from a place that moves on from question to question.
+void SetRight(SourceQuestion& q, int i, int right) {
+  const int n = static_cast<int>(q.answers.size()), half = i / 2;
+  const int start = (half + half / n) % n;
+  for (int place = 0; place < n; ++place) q.answers[place].right = (place - start + n) % n < right;
+}
+
+SourceQuestion EvenQuestion(int i) {
+  const int n = i % 2 ? 5 : 4;
+  SourceQuestion q;
+  q.code = "01010" + std::to_string(100000 + i).substr(1);
+  q.text = {"Frage " + std::to_string(i)};
+  for (int place = 0; place < n; ++place) {
+    SourceAnswer a;
+    a.lines = {"Antwort " + std::to_string(place)};
+    if ((i * 5 + place) % 3 == 0) a.lines.push_back("und weiter");
+    q.answers.push_back(a);
+  }
+  SetRight(q, i, i / 2 % n + 1);
+  return q;
+}
+
+Course EvenCourse(const std::function<void(SourceQuestion&)>& change) {
+  Course course;
+  for (int i = 0; i < 60; ++i) {
+    course.questions.push_back(EvenQuestion(i));
+    change(course.questions.back());
+  }
+  return course;
+}
+
+int RightCount(const SourceQuestion& q) {
+  return static_cast<int>(std::count_if(q.answers.begin(), q.answers.end(),
+                                        [](const SourceAnswer& a) { return a.right; }));
+}
+
+TEST(CourseProfileTest, WarnsOfEachPatternAndNotOfAnEvenSpread) {
+  struct Case {
+    const char* what;
+    std::function<void(SourceQuestion&)> change;
+    std::set<std::string> warned;
+  };
+  const Case cases[] = {
+      {"an even spread", [](SourceQuestion&) {}, {}},
+      {"the right answers first",
+       [](SourceQuestion& q) {
+         std::stable_partition(q.answers.begin(), q.answers.end(),
+                               [](const SourceAnswer& a) { return a.right; });
+       },
+       {"place of the one right", "place of all"}},
+      {"the wrong answers first",
+       [](SourceQuestion& q) {
+         std::stable_partition(q.answers.begin(), q.answers.end(),
+                               [](const SourceAnswer& a) { return !a.right; });
+       },
+       {"place of the one right", "place of all"}},
+      {"one right of four, three of five",
+       [](SourceQuestion& q) {
+         SetRight(q, std::stoi(q.text[0].substr(6)), q.answers.size() == 4 ? 1 : 3);
+       },
+       {"count"}},
+      {"one right answer, the longest",
+       [](SourceQuestion& q) {
+         if (RightCount(q) != 1) return;
+         for (SourceAnswer& a : q.answers) {
+           if (a.right) a.lines[0] += " und genauer";
+         }
+       },
+       {"longest"}},
+      {"continuation lines only in right answers",
+       [](SourceQuestion& q) {
+         for (SourceAnswer& a : q.answers) a.lines.resize(a.right ? 2 : 1, "und weiter");
+       },
+       {"continued", "longest"}},
+      {"continuation lines only in wrong answers",
+       [](SourceQuestion& q) {
+         for (SourceAnswer& a : q.answers) a.lines.resize(a.right ? 1 : 2, "und weiter");
+       },
+       {"continued"}},
+  };
+  for (const auto& [what, change, warned] : cases) {
+    EXPECT_EQ(WarningKinds(EvenCourse(change)), warned) << what;
+  }
+}
+
+// Two questions cannot show a pattern, however they stand.
+TEST(CourseProfileTest, ASmallCourseIsNotBlamedForItsScatter) {
+  const Course course = ReadCourse(kFixtures / "course-small");
+  EXPECT_TRUE(ProfileWarnings(ProfileOf(course)).empty());
+}
+
+// What the tool prints: the warnings among the problems, then the profile.
+TEST(CourseProfileTest, CheckPrintsTheProfileAfterTheProblems) {
+  const test::Finished run =
+      test::RunTool({DRILL_BANK_TOOL, "check", (kFixtures / "course-patterned").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string& err = run.err;
+  const size_t warning = err.find(
+      "course-patterned/fragen: Warnung: ein Muster verrät Antworten: die einzige richtige "
+      "Antwort steht bei 100 % der Fragen an Stelle 1 der Datei (bei gleicher Verteilung 25 %)\n");
+  const size_t summary = err.find("250 Fragen, 19 Lektionen, 52 Themen, 7 Komplexe\n");
+  const size_t profile = err.find("Profil der Antworten in 250 Fragen:\n");
+  EXPECT_LT(warning, summary) << err;
+  EXPECT_LT(summary, profile) << err;
+  for (const char* line : {
+           "  die einzige richtige (171 Fragen):      100 %    0 %    0 %    0 %    0 %\n",
+           "    4 Antworten: 171 mit 1, 18 mit 2, 6 mit 3, 0 mit 4\n",
+           "    5 Antworten: 0 mit 1, 6 mit 2, 45 mit 3, 4 mit 4, 0 mit 5\n",
+           "  die richtige als einzige längste: 74 von 171 (43 %, bei gleicher Verteilung 25 %)\n",
+           "  Folgezeilen haben 19 % der richtigen und 3 % der falschen Antworten;\n",
+       }) {
+    EXPECT_NE(err.find(line, profile), std::string::npos) << line << err;
+  }
+}
+
+// The bundled course as the trainer reads it: no pattern a trainee could learn
+// instead of the subject.
+TEST(BundledCourseTest, LeavesNoPatternToLearn) {
+  std::vector<Problem> problems;
+  const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
+  ASSERT_TRUE(problems.empty()) << Describe(problems.front());
+  const CourseProfile p = ProfileOf(course);
+  ASSERT_GE(p.oneRight, 50);
+  for (int place = 0; place < kMaxAnswers; ++place) {
+    EXPECT_LE(p.oneRightAt[place].hits * 100, p.oneRight * 35) << "place " << place + 1;
+  }
+  // Neither "one right of four, three of five" nor any other number is the rule.
+  EXPECT_LE((p.withRight[4][1] + p.withRight[5][3]) * 2, p.questions);
+  EXPECT_LE(p.commonestCount.hits * 2, p.questions);
+  for (int n : {4, 5}) {
+    for (int k = 1; k <= n; ++k) EXPECT_GT(p.withRight[n][k], 0) << k << " right of " << n;
+  }
+  EXPECT_LE(p.onlyLongest.hits * 100, p.oneRight * 30);
+  EXPECT_TRUE(ProfileWarnings(p).empty());
+}
+
+const SourceQuestion* Find(const Course& course, const std::string& code) {
+  for (const SourceQuestion& q : course.questions) {
+    if (q.code == code) return &q;
+  }
+  return nullptr;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+  return text;
+}
+
+// The corrections of the subject review, by the question they belong to.
+TEST(BundledCourseTest, HoldsTheCorrectionsOfTheReview) {
+  struct Case {
+    const char* code;
+    const char* textHas;          // in the question text
+    std::set<std::string> right;  // every right answer, its lines joined
+    const char* nowhere;          // in no answer
+  };
+  const Case cases[] = {
+      {"0403010003",
+       "zur Berufsschule",
+       {"die gesetzliche Unfallversicherung (hier: die Unfallkasse des Landes)"},
+       "(Berufsgenossenschaft)"},
+      {"0102030004",
+       "Eigentumsvorbehalt",
+       {"Die Ware wird an einen gutgläubigen Dritten veräußert und übergeben.",
+        "Die Ware wird verbraucht, z. B. Heizöl wird verheizt.",
+        "Die Ware wird verarbeitet, z. B. Holz zu Möbeln.",
+        "Der Käufer zahlt den Kaufpreis vollständig."},
+       "weiterverkauft."},
+      {"0101030001",
+       "nichtig",
+       {"ein Kaufvertrag, den ein Sechsjähriger selbst abschließt",
+        "ein Grundstückskauf, der nur mündlich vereinbart wurde",
+        "ein Geschäft, das gegen ein gesetzliches Verbot verstößt"},
+       "Geschäftsunfähigen"},
+      {"0104030002",
+       "Wie haftet ein Kommanditist einer KG?",
+       {"nur bis zur Höhe seiner im Handelsregister eingetragenen Haftsumme"},
+       "überhaupt nicht"},
+      {"0104030006",
+       "deren Einlagen voll eingezahlt sind",
+       {"Nur die Gesellschaft mit ihrem Gesellschaftsvermögen."},
+       "Stammeinlage"},
+      {"0402010004",
+       "nach der Probezeit",
+       {"Er kann mit einer Frist von vier Wochen kündigen, schriftlich und unter Angabe des "
+        "Kündigungsgrundes."},
+       "Frist von vier Wochen schriftlich kündigen."},
+      {"0202030003", "Das Geschäftsjahr ist das Kalenderjahr.", {"1.500 Euro"}, "1.500 Euro "},
+      {"0302030003",
+       "echten Factoring",
+       {"Finanzierung: Er zahlt meist 80 bis 90 % der Forderung sofort aus, den Rest nach dem "
+        "Zahlungseingang, jeweils abzüglich Gebühren.",
+        "Delkredere: Er übernimmt das Risiko, dass der Kunde nicht zahlt.",
+        "Dienstleistung: Er übernimmt Debitorenbuchhaltung und Mahnwesen."},
+       "Produktionsplanung"},
+      {"0403010005",
+       "versicherungspflichtig beschäftigten Arbeitnehmers",
+       {"an die Krankenkasse des Arbeitnehmers als Einzugsstelle"},
+       "Minijob-Zentrale bei"},
+      {"0203040001", "Bezugskosten 25 Euro", {"907,00 Euro"}, "918,00 Euro"},
+  };
+  std::vector<Problem> problems;
+  const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
+  for (const auto& [code, textHas, right, nowhere] : cases) {
+    const SourceQuestion* q = Find(course, code);
+    ASSERT_NE(q, nullptr) << code;
+    EXPECT_NE(Joined(q->text).find(textHas), std::string::npos) << code;
+    std::set<std::string> rights;
+    for (const SourceAnswer& a : q->answers) {
+      if (a.right) rights.insert(Joined(a.lines));
+      EXPECT_EQ(Joined(a.lines).find(nowhere), std::string::npos) << code;
+    }
+    EXPECT_EQ(rights, right) << code;
+  }
+  // The distractors of the corrected calculation, each a step of the reckoning.
+  const SourceQuestion* q = Find(course, "0203040001");
+  ASSERT_NE(q, nullptr);
+  std::set<std::string> wrong;
+  for (const SourceAnswer& a : q->answers) {
+    if (!a.right) wrong.insert(Joined(a.lines));
+  }
+  EXPECT_EQ(wrong, (std::set<std::string>{"900,00 Euro", "882,00 Euro", "925,00 Euro"}));
+}
+
+}  // namespace
+}  // namespace drill::bank
