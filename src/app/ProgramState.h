@@ -10,6 +10,7 @@
 #include "base/Cp437.h"
 #include "data/LearningData.h"
 #include "platform/Device.h"
+#include "ui/ListPicker.h"
 #include "ui/ScreenEvents.h"
 #include "ui/ScreenServices.h"
 #include "ui/Ui.h"
@@ -68,6 +69,8 @@ struct ProgramState {
   // What the learning data must show, shown with the panels.
   ScreenEvents events{ui};
   LearningData data;
+  // SelectionChanged, CursorIndex and TopIndex of the list picker.
+  PickerState picker;
 
   // The clock reading (ElapsedSeconds, which does not wrap at midnight) at the
   // start of a normal run; RunSeconds measures from it.

@@ -240,9 +240,12 @@ std::vector<std::string_view> SplitLines(std::string_view bytes, size_t limit) {
   return lines;
 }
 
-WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
-                           const FileSystem& files) {
-  const std::string target = ResolvedTarget(path);
+namespace {
+
+// The first half of a whole-file write: the new contents in the temporary of
+// `target`, flushed to the disk. A failure removes the temporary.
+int PrepareTemporary(const std::string& path, const std::string& target, std::string_view bytes,
+                     const FileSystem& files) {
   const std::string temporary = TemporaryPath(target);
   // The new file keeps the permissions of the one it replaces.
   struct stat old {};
@@ -256,21 +259,74 @@ WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return fd >= 0;
   });
-  if (error != 0) return {error};
+  if (error != 0) return error;
   Descriptor file(fd);
   if (replacing) ::fchmod(file.Get(), old.st_mode & 07777);
 
   error = Run(files, path, FileStep::kWrite, [&] { return WriteAll(file.Get(), bytes); });
   if (error == 0) error = Run(files, path, FileStep::kSync, [&] { return Finish(file, files); });
-  if (error == 0) {
-    error = Run(files, path, FileStep::kRename,
-                [&] { return std::rename(temporary.c_str(), target.c_str()) == 0; });
-  }
+  if (error != 0) ::unlink(temporary.c_str());
+  return error;
+}
+
+// The second half: the prepared temporary renamed over `target`, the folder
+// flushed. A failure removes the temporary.
+int PutInPlace(const std::string& path, const std::string& target, const FileSystem& files) {
+  const std::string temporary = TemporaryPath(target);
+  const int error = Run(files, path, FileStep::kRename,
+                        [&] { return std::rename(temporary.c_str(), target.c_str()) == 0; });
   if (error != 0) {
     ::unlink(temporary.c_str());
-    return {error};
+    return error;
   }
   if (files.flush) SyncFolder(target);
+  return 0;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
+                           const FileSystem& files) {
+  const std::string target = ResolvedTarget(path);
+  int error = PrepareTemporary(path, target, bytes, files);
+  if (error == 0) error = PutInPlace(path, target, files);
+  return {error};
+}
+
+WriteResult WriteWholeFiles(const std::vector<WholeFile>& wanted, const FileSystem& files,
+                            std::string* failed) {
+  std::vector<std::string> targets;
+  // Each step removes its own temporary when it fails; these remove the others.
+  const auto removeTemporaries = [&targets](size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) ::unlink(TemporaryPath(targets[k]).c_str());
+  };
+  const auto fail = [&](size_t i, int error) {
+    if (failed) *failed = wanted[i].path;
+    return WriteResult{error};
+  };
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    targets.push_back(ResolvedTarget(wanted[i].path));
+    // A folder under the name would refuse only the rename, when others may
+    // already be in place: it is refused before anything is written.
+    const int error = IsFolder(targets[i])
+                          ? EISDIR
+                          : PrepareTemporary(wanted[i].path, targets[i], wanted[i].bytes, files);
+    if (error != 0) {
+      removeTemporaries(0, i);
+      return fail(i, error);
+    }
+  }
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    if (const int error = PutInPlace(wanted[i].path, targets[i], files); error != 0) {
+      removeTemporaries(i + 1, wanted.size());
+      return fail(i, error);
+    }
+  }
   return {};
 }
 

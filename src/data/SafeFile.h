@@ -88,6 +88,22 @@ std::vector<std::string_view> SplitLines(std::string_view bytes, size_t limit = 
 WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
                            const FileSystem& files = {});
 
+// One file of a change of several files that belong together.
+struct WholeFile {
+  std::string path;
+  std::string bytes;
+};
+
+// Replaces several files as one change: every file is first written to its
+// temporary and flushed as WriteWholeFile does, and only when all of them are
+// written are they renamed into place, in order. A failure while writing (a
+// full disk, a read-only folder or file, a folder under a file's name) leaves
+// every old file as it was and removes every temporary; `failed` then names
+// the file. After that only the renames are left, each of which replaces its
+// file whole; should one fail, the files before it hold their new contents.
+WriteResult WriteWholeFiles(const std::vector<WholeFile>& files, const FileSystem& system = {},
+                            std::string* failed = nullptr);
+
 // Appends one whole line in a single write to the file opened for appending,
 // which is created when missing, and flushes it to the disk.
 WriteResult AppendLine(const std::string& path, std::string_view line,
