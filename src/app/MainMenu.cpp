@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "app/QuizMenu.h"
 #include "base/Cp437.h"
+#include "stats/Settings.h"
 #include "stats/Statistics.h"
 #include "ui/Input.h"
 #include "ui/Panel.h"
@@ -125,12 +127,17 @@ MenuResult MainMenu(ProgramState& state) {
     switch (PollMainMenu(state, shown)) {
       case kBeenden:
         return MenuResult::kQuit;
+      case kAbfragen:
+        // Drawn over the menu; "Hauptmenü" draws the menu over it, logo as it is.
+        if (QuizMenu(state) == QuizMenuResult::kPrepared) return MenuResult::kQuiz;
+        entry = MenuEntry::kKeepLogo;
+        break;
       case kStatistik:
         StatisticsScreen(state.ui, state.data, RunSeconds(state));
         entry = MenuEntry::kLoadLogo;
         break;
-      default:
-        // The quiz menu and the settings are still to come.
+      default:  // kEinstellungen
+        SettingsScreen(state.ui, state.data, state.picker);
         entry = MenuEntry::kLoadLogo;
         break;
     }
