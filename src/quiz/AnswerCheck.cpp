@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/Cp437.h"
+#include "quiz/Choice.h"
 #include "quiz/Presentation.h"
 #include "quiz/RunCounters.h"
 #include "ui/Input.h"
@@ -52,14 +53,6 @@ constexpr int kEyeColour = 13;
 constexpr double kNoseTop = 157, kNoseBottom = 165;
 // The mouth is the lower part of a circle around a point above the face's centre.
 constexpr double kMouthY = 150, kMouthRadius = 20, kMouthStart = 4.2, kMouthEnd = 5.3;
-
-// ShowPointer, WaitForInput, FindChosenButton; 0 while the run is ending.
-int WaitForChoice(Ui& ui) {
-  ShowPointer(ui);
-  WaitForInput(ui);
-  FindChosenButton(ui);
-  return ui.screen.ShuttingDown() ? 0 : ui.input.ChosenButton;
-}
 
 void Message(Ui& ui, int colour, const char* line1, const char* line2) {
   ScreenServices& screen = ui.screen;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ui/Input.h"
+#include "quiz/Choice.h"
 #include "ui/MainFrame.h"
 #include "ui/Panel.h"
 
@@ -144,8 +144,7 @@ void ShowSolution(Ui& ui, const QuestionBank& bank) {
   for (int k = 1; k <= layout.count; ++k) {
     if (IsRightAnswer(bank, layout.slot[k])) DrawCross(ui, AnswerButton(k));
   }
-  ShowPointer(ui);
-  WaitForInput(ui);
+  WaitForChoice(ui);
 }
 
 void DrawCross(Ui& ui, int button) {

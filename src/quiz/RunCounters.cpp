@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/Cp437.h"
+#include "quiz/Choice.h"
 #include "ui/Input.h"
 #include "ui/Panel.h"
 
@@ -61,10 +62,8 @@ void ShowRunCounters(Ui& ui, const LearningData& data, const QuizState& quiz) {
   PrintCounter(screen, kAnsweredRow, sums.answered);
   PrintCounter(screen, kRightThisRunRow, quiz.RightThisRun);
   PrintCounter(screen, kWrongThisRunRow, quiz.WrongThisRun);
-  do {
-    WaitForInput(ui);
-    FindChosenButton(ui);
-  } while (ui.input.ChosenButton != kOk && !screen.ShuttingDown());
+  while (WaitForChoice(ui) != kOk && !screen.ShuttingDown()) {
+  }
 }
 
 }  // namespace drill

@@ -94,7 +94,8 @@ struct QuizFixture {
   // the screen as then drawn: steps follow every event put in before them.
   using Step = std::function<void(const Framebuffer&)>;
   QuizFixture& Then(Step step) {
-    if (steps.empty() && !stepping) device.Call([this](const Framebuffer& frame) { NextStep(frame); });
+    if (steps.empty() && !stepping)
+      device.Call([this](const Framebuffer& frame) { NextStep(frame); });
     steps.push_back(std::move(step));
     return *this;
   }

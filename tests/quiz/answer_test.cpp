@@ -21,7 +21,8 @@ using test::QuestionSpec;
 
 // Two right answers and a wrong one.
 QuestionSpec TwoRight(int n) {
-  return {"Q" + std::to_string(n), {"Frage " + std::to_string(n)},
+  return {"Q" + std::to_string(n),
+          {"Frage " + std::to_string(n)},
           {{'+', {"Alpha"}}, {'+', {"Beta"}}, {'-', {"Gamma"}}}};
 }
 
@@ -44,9 +45,9 @@ struct OutcomeCase {
   const char* name;
   QuestionSpec question;
   std::vector<std::string> actions;
-  const char* line9;   // the last message, from column 12
+  const char* line9;  // the last message, from column 12
   const char* line11;
-  int colour;          // of its text
+  int colour;  // of its text
   int rightCount, wrongCount, rightThisRun, wrongThisRun;
 };
 
@@ -99,14 +100,38 @@ INSTANTIATE_TEST_SUITE_P(
     Check, OutcomeTest,
     ::testing::Values(
         OutcomeCase{"NothingMarked", TwoRight(1), {"o"}, kFirstMiss9, kFirstMiss11, 4, 0, 0, 0, 0},
-        OutcomeCase{"NothingMarkedTwice", TwoRight(1), {"o", "o"}, kWhatNow9, kWhatNow11, 4, 0, 1,
-                    0, 1},
-        OutcomeCase{"OneOfTwoRightTwice", TwoRight(1), {"+Alpha", "o", "o"}, kWhatNow9,
-                    kWhatNow11, 4, 0, 1, 0, 1},
-        OutcomeCase{"BothRightAndAWrongOne", TwoRight(1), {"+Alpha", "+Beta", "+Gamma", "o"},
-                    kFirstMiss9, kFirstMiss11, 4, 0, 0, 0, 0},
-        OutcomeCase{"RightAfterAMissCountsWrong", TwoRight(1), {"+Alpha", "o", "+Beta", "o"},
-                    kAtLast9, kBlanks, 9, 0, 1, 0, 1},
+        OutcomeCase{
+            "NothingMarkedTwice", TwoRight(1), {"o", "o"}, kWhatNow9, kWhatNow11, 4, 0, 1, 0, 1},
+        OutcomeCase{"OneOfTwoRightTwice",
+                    TwoRight(1),
+                    {"+Alpha", "o", "o"},
+                    kWhatNow9,
+                    kWhatNow11,
+                    4,
+                    0,
+                    1,
+                    0,
+                    1},
+        OutcomeCase{"BothRightAndAWrongOne",
+                    TwoRight(1),
+                    {"+Alpha", "+Beta", "+Gamma", "o"},
+                    kFirstMiss9,
+                    kFirstMiss11,
+                    4,
+                    0,
+                    0,
+                    0,
+                    0},
+        OutcomeCase{"RightAfterAMissCountsWrong",
+                    TwoRight(1),
+                    {"+Alpha", "o", "+Beta", "o"},
+                    kAtLast9,
+                    kBlanks,
+                    9,
+                    0,
+                    1,
+                    0,
+                    1},
         OutcomeCase{"NochmalThenRightCountsWrongTwice",
                     TwoRight(1),
                     {"o", "o", "n", "+Alpha", "+Beta", "o"},
@@ -127,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     0,
                     1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AnswerTest, BothRightAnswersAtTheFirstTryArePraisedAndCountedRight) {
   Prepare({TwoRight(1)}, kTopicStateFile);
@@ -277,6 +302,27 @@ TEST_F(AnswerTest, TheSolutionMarksTheRightAnswersInCapitals) {
   EXPECT_EQ(hotkeys, (std::vector<std::string>{"A", "B", "C"}));
 }
 
+// A click waits for its release before anything else looks at the mouse: the
+// click that ends the solution view, on an answer letter, is not taken again
+// by the next question, and one held down beside every button does not make
+// the quiz spin.
+TEST_F(AnswerTest, AClickIsTakenOnceAcrossTheScreensOfTheQuiz) {
+  Prepare({TwoRight(1), TwoRight(2)}, kLessonStateFile);
+  std::vector<int> marks;
+  ThenKeys({"o"}).ThenWait(3).ThenKeys({"o", "l"});
+  Then([&](const Framebuffer&) { device.Move(20, 248).Press().Wait(1).Release(); });
+  Then([&](const Framebuffer&) {
+    marks.assign(data.bank.AnswerMarks.begin() + 1, data.bank.AnswerMarks.end());
+    device.Move(300, 100).Press().Wait(2).Release();
+  });
+  ThenKeys({"i"});
+  Then([&](const Framebuffer&) { device.Move(300, 50).Press().Wait(2).Release(); });
+  ThenKeys({"o", "q"});
+  EXPECT_EQ(RunToEnd(), QuizEnd::kQuit);
+  EXPECT_EQ(marks, (std::vector<int>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(quiz.CurrentQuestion, 2);
+}
+
 // The state file and stat.dat after leaving with these counts: the positions
 // 1 … 3 hold questions 1 … 3; question 5 of stat.dat is not on the list.
 TEST_F(AnswerTest, QuitSetsTheRunCountersTo0AndSavesTheListAndItsCounts) {
@@ -284,7 +330,7 @@ TEST_F(AnswerTest, QuitSetsTheRunCountersTo0AndSavesTheListAndItsCounts) {
   UseList(3, kTopicStateFile);
   test::WriteFileBytes(dir.File("stat.dat"),
                        NumberLines(TableValues(kTableRows, 2, {{3, {7, 9}}, {5, {4, 6}}})));
-  ThenAnswer({"Alpha", "Beta"});           // question 1 right
+  ThenAnswer({"Alpha", "Beta"});                     // question 1 right
   ThenKeys({"o"}).ThenWait(3).ThenKeys({"o", "w"});  // question 2 wrong twice
   std::vector<std::string> info;
   ThenKeys({"i"}).Then([&](const Framebuffer&) {
@@ -292,16 +338,17 @@ TEST_F(AnswerTest, QuitSetsTheRunCountersTo0AndSavesTheListAndItsCounts) {
   });
   ThenKeys({"o", "q"});
   EXPECT_EQ(RunToEnd(), QuizEnd::kQuit);
-  EXPECT_EQ(info, (std::vector<std::string>{
-                      "Gewählte Fragen:  3", " richtige Antworten: 1", "  falsche Antworten: 1",
-                      "beantwortete Fragen: 2", "richtig in dieser Sitzung: 1",
-                      " falsch in dieser Sitzung: 1"}));
+  EXPECT_EQ(info, (std::vector<std::string>{"Gewählte Fragen:  3", " richtige Antworten: 1",
+                                            "  falsche Antworten: 1", "beantwortete Fragen: 2",
+                                            "richtig in dieser Sitzung: 1",
+                                            " falsch in dieser Sitzung: 1"}));
   EXPECT_EQ(quiz.RightThisRun, 0);
   EXPECT_EQ(quiz.WrongThisRun, 0);
-  EXPECT_EQ(File("stand.the"), NumberLines(TableValues(
-                                   kTableRows, 3, {{1, {1, 0, 1}}, {2, {0, 1, 2}}, {3, {0, 0, 3}}})));
-  EXPECT_EQ(File("stat.dat"), NumberLines(TableValues(
-                                  kTableRows, 2, {{1, {1, 0}}, {2, {0, 1}}, {5, {4, 6}}})));
+  EXPECT_EQ(
+      File("stand.the"),
+      NumberLines(TableValues(kTableRows, 3, {{1, {1, 0, 1}}, {2, {0, 1, 2}}, {3, {0, 0, 3}}})));
+  EXPECT_EQ(File("stat.dat"),
+            NumberLines(TableValues(kTableRows, 2, {{1, {1, 0}}, {2, {0, 1}}, {5, {4, 6}}})));
   // The cycle mark stays in memory.
   EXPECT_EQ(data.LearningList[1].RightCount, -1);
 }
@@ -313,10 +360,10 @@ TEST_F(AnswerTest, TheWindowClosedInsideAQuizSavesAsQuitDoes) {
   // The script ends in the dialog: the window is closed there.
   EXPECT_TRUE(RunUntilQuit());
   EXPECT_TRUE(screen.ShuttingDown());
-  EXPECT_EQ(File("stand.kpx"), NumberLines(TableValues(
-                                   kTableRows, 3, {{1, {1, 0, 1}}, {2, {0, 1, 2}}, {3, {0, 0, 3}}})));
-  EXPECT_EQ(File("stat.dat"),
-            NumberLines(TableValues(kTableRows, 2, {{1, {1, 0}}, {2, {0, 1}}})));
+  EXPECT_EQ(
+      File("stand.kpx"),
+      NumberLines(TableValues(kTableRows, 3, {{1, {1, 0, 1}}, {2, {0, 1, 2}}, {3, {0, 0, 3}}})));
+  EXPECT_EQ(File("stat.dat"), NumberLines(TableValues(kTableRows, 2, {{1, {1, 0}}, {2, {0, 1}}})));
 }
 
 TEST_F(AnswerTest, AFailedSaveOnTheWayOutIsToldWithoutAWait) {

@@ -67,8 +67,8 @@ TEST_F(PresentationTest, TheQuestionStandsOnRows4To13AndTheAnswersFromRow16) {
 }
 
 TEST_F(PresentationTest, EmptySlotsMoveBehindTheShownOnesWhateverTheShuffleDid) {
-  WriteQuestions({WithAnswers({{'+', {"Eins"}}, {' ', {"leer"}}, {'-', {"Drei"}}, {' ', {}},
-                               {'-', {"Fünf"}}})});
+  WriteQuestions({WithAnswers(
+      {{'+', {"Eins"}}, {' ', {"leer"}}, {'-', {"Drei"}}, {' ', {}}, {'-', {"Fünf"}}})});
   std::set<std::string> firsts;
   for (uint32_t seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE(seed);
@@ -89,8 +89,8 @@ TEST_F(PresentationTest, EmptySlotsMoveBehindTheShownOnesWhateverTheShuffleDid) 
 }
 
 TEST_F(PresentationTest, AShuffleIsTheSameForTheSameSeed) {
-  WriteQuestions({WithAnswers({{'+', {"Eins"}}, {'-', {"Zwei"}}, {'-', {"Drei"}},
-                               {'-', {"Vier"}}, {'-', {"Fünf"}}})});
+  WriteQuestions({WithAnswers(
+      {{'+', {"Eins"}}, {'-', {"Zwei"}}, {'-', {"Drei"}}, {'-', {"Vier"}}, {'-', {"Fünf"}}})});
   auto order = [&](uint32_t seed) {
     LoadQuestion(data.bank, 1);
     screen.Seed(seed);
@@ -106,10 +106,10 @@ TEST_F(PresentationTest, AShuffleIsTheSameForTheSameSeed) {
 
 TEST_F(PresentationTest, ContinuationLinesAreCutTo74And70AndOneBeginningWithABlankIsHidden) {
   const std::string head(75, 'K');
-  const std::string line = "1234567890123456789012345678901234567890123456789012345678901234567890"
-                           "ABCDE";
-  Load(WithAnswers(
-      {{'+', {head, line, " versteckt", "Vier"}}, {'-', {"Zweite"}}}));
+  const std::string line =
+      "1234567890123456789012345678901234567890123456789012345678901234567890"
+      "ABCDE";
+  Load(WithAnswers({{'+', {head, line, " versteckt", "Vier"}}, {'-', {"Zweite"}}}));
   ShowQuestion(ui, data.bank);
   EXPECT_EQ(Cells(16, 6, 80), head);
   EXPECT_EQ(Cells(17, 6, 80), line.substr(0, 74) + " ");
@@ -177,7 +177,7 @@ TEST_F(PresentationTest, TheSolutionEndsOnAnyHotkeyOrClickAndNotOnOtherKeys) {
   device.Key("x").Key("a").Click(300, 100);
   ShowSolution(ui, data.bank);
   EXPECT_EQ(ui.input.LastKey, "");
-  EXPECT_EQ(ui.input.MouseButtons, 1);
+  EXPECT_TRUE(device.Finished());
 }
 
 // An answer that would reach row 27, where the frame's buttons stand, is not
@@ -211,10 +211,10 @@ TEST_P(RowLimitTest, AnswersStayAboveTheFrameButtons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RowLimitTest,
-                         ::testing::Values(RowLimitCase{{0, 0, 0, 0, 0}, 5},      // 16 … 24
-                                           RowLimitCase{{1, 1, 1, 1, 1}, 4},      // the fifth on 28
-                                           RowLimitCase{{4, 2, 0, 0}, 3},         // 26 is the last
-                                           RowLimitCase{{4, 3, 0}, 2},            // 27 is not
+                         ::testing::Values(RowLimitCase{{0, 0, 0, 0, 0}, 5},  // 16 … 24
+                                           RowLimitCase{{1, 1, 1, 1, 1}, 4},  // the fifth on 28
+                                           RowLimitCase{{4, 2, 0, 0}, 3},     // 26 is the last
+                                           RowLimitCase{{4, 3, 0}, 2},        // 27 is not
                                            RowLimitCase{{4, 4, 0, 0, 0}, 2}));
 
 }  // namespace
