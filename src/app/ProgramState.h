@@ -10,46 +10,14 @@
 #include "base/Cp437.h"
 #include "data/LearningData.h"
 #include "platform/Device.h"
+#include "quiz/Praise.h"
+#include "quiz/QuizState.h"
 #include "ui/ListPicker.h"
 #include "ui/ScreenEvents.h"
 #include "ui/ScreenServices.h"
 #include "ui/Ui.h"
 
 namespace drill {
-
-inline constexpr int kPraiseCount = 10;
-
-// The praise after a right first answer, entries 1 … 10 (0 unused).
-struct PraiseTable {
-  std::array<std::string, kPraiseCount + 1> texts;  // code page 437
-  std::array<int, kPraiseCount + 1> colours{};
-};
-
-inline PraiseTable MakePraiseTable() {
-  struct Praise {
-    const char* text;
-    int colour;
-  };
-  // The 14 leading blanks are part of each text.
-  static constexpr Praise kPraise[kPraiseCount] = {
-      {"              Jabbadabbadu... Richtig!", 1},
-      {"              So ist's fein...", 9},
-      {"              Weiter so!", 3},
-      {"              Hurra! Hurra! Hurra!", 5},
-      {"              Sie haben die Frage richtig beantwortet!", 9},
-      {"              Das war richtig!", 3},
-      {"              Korrekt! Toll! Super!", 13},
-      {"              Oberaffengail.... Das war richtig!", 2},
-      {"              You are the best...", 13},
-      {"              Wundervoll du kleiner Schlingel...", 1},
-  };
-  PraiseTable table;
-  for (int i = 1; i <= kPraiseCount; ++i) {
-    table.texts[i] = Cp437(kPraise[i - 1].text);
-    table.colours[i] = kPraise[i - 1].colour;
-  }
-  return table;
-}
 
 struct ProgramState {
   // Fills the constant tables; the data path is known before any file is opened.
@@ -79,6 +47,9 @@ struct ProgramState {
   // Entries 1 … 10 (0 unused); the texts are code page 437.
   std::array<std::string, kPraiseCount + 1> PraiseTexts;
   std::array<int, kPraiseCount + 1> PraiseColours{};
+
+  // The quiz's state of the run: kept across quizzes and modes.
+  QuizState quiz;
 
   bool runEnded = false;
   // A missing logo is told once a run, not at every return to the main menu.

@@ -2,30 +2,19 @@
 
 #include "app/MainMenu.h"
 #include "app/Startup.h"
+#include "quiz/Quiz.h"
 #include "ui/MainFrame.h"
 
 namespace drill {
-namespace {
-
-// One question of the quiz. The quiz is still to come: until then a prepared
-// mode comes straight back to the restart loop.
-QuizStep NextQuestion(ProgramState& /*state*/) {
-  return QuizStep::kLeave;
-}
-
-void RunQuiz(ProgramState& state) {
-  QuizStep step = QuizStep::kNextQuestion;
-  while (step == QuizStep::kNextQuestion) step = NextQuestion(state);
-}
-
-}  // namespace
 
 void Restart(ProgramState& state) {
   for (;;) {
     SetUpScreen(state);
     if (MainMenu(state) == MenuResult::kQuit) return;
     DrawMainFrame(state.ui);
-    RunQuiz(state);
+    // Left by Quit or by an empty choice, the next pass begins alike.
+    QuizContext quiz{state.ui, state.data, state.quiz, state.PraiseTexts, state.PraiseColours};
+    RunQuiz(quiz);
   }
 }
 

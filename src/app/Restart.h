@@ -6,10 +6,6 @@
 
 namespace drill {
 
-// What a step of the quiz hands back: the next question, or leaving the quiz
-// (after Quit has saved, or when no question is left to ask).
-enum class QuizStep { kNextQuestion, kLeave };
-
 // Each pass sets up the screen, lets the trainee choose in the main menu and
 // runs the quiz on what the menus prepared; returns when the trainee quits. The
 // passes follow one another in this loop, never inside each other, so any
