@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -273,6 +274,81 @@ int RunInWindow(const WindowRun& run) {
   return CheckTimeLogged(data, cause, program);
 }
 
+// Waits until the program's window is shown; its content is not looked at.
+Window AwaitWindow(Display* display, Child& program) {
+  const double deadline = Now() + kDeadline;
+  while (Now() < deadline && program.Running()) {
+    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "drill");
+    XWindowAttributes attributes;
+    if (window != 0 && XGetWindowAttributes(display, window, &attributes) &&
+        attributes.map_state == IsViewable) {
+      return window;
+    }
+    program.WaitExit(0.02);
+  }
+  return 0;
+}
+
+// The counts of a progress file of number lines, added up: stat.dat holds
+// rows of two counts, a state file rows of two counts and a question number.
+long SumOfCounts(const std::string& path, int rowLength) {
+  std::ifstream file(path);
+  long sum = 0;
+  long line = 0;
+  for (long value = 0; file >> value; ++line) {
+    if (line % rowLength < 2) sum += value < 0 ? -value : value;
+  }
+  return sum;
+}
+
+// "quiz": on the bundled course, a hotkey opens the quiz menu, a complex is
+// chosen and a question answered; closing the window inside the quiz keeps the
+// answer in stand.kpx and stat.dat.
+int RunQuizInWindow() {
+  if (!VirtualDisplay::Installed()) {
+    std::printf("SKIPPED: Xvfb is not installed; the window cannot be tested\n");
+    return kSkipped;
+  }
+  std::string error;
+  VirtualDisplay server;
+  if (!server.Start(kScreenWidth, kScreenHeight, &error)) return Fail(error);
+  XSetErrorHandler(IgnoreXError);
+  XConnection x(server.Name());
+  if (x.Get() == nullptr) return Fail("cannot connect to Xvfb on " + server.Name());
+  TempFolder data;
+  std::error_code copied;
+  std::filesystem::copy(DRILL_COURSE_DIR, data.Path(), std::filesystem::copy_options::recursive,
+                        copied);
+  if (copied) return Fail("cannot copy the course: " + copied.message());
+  const long statsBefore = SumOfCounts(data.Path() + "/stat.dat", 2);
+  Child program;
+  if (!StartProgram(program, data, {{"DISPLAY", server.Name()}}, {}, &error)) return Fail(error);
+  const Window window = AwaitWindow(x.Get(), program);
+  if (window == 0) return Fail("no window titled \"drill\"", &program);
+  // Abfragen, Themen, Hinzu, OK; then "a" and OK, and when the message of the
+  // check has stood its 2 seconds, OK once more: a right answer is counted at
+  // once, a wrong one at the second miss.
+  const std::pair<KeySym, double> keys[] = {{XK_a, 0.4},      {XK_t, 0.4}, {XK_h, 0.4},
+                                            {XK_Return, 0.4}, {XK_a, 0.8}, {XK_Return, 0.4},
+                                            {XK_Return, 2.6}};
+  for (const auto& [key, before] : keys) {
+    program.WaitExit(before);
+    PressKey(x.Get(), window, key);
+  }
+  program.WaitExit(0.5);
+  CloseWindow(x.Get(), window);
+  if (int failed = AwaitExit(program, "closing the window inside a quiz")) return failed;
+  const long state = SumOfCounts(data.Path() + "/stand.kpx", 3);
+  const long stats = SumOfCounts(data.Path() + "/stat.dat", 2);
+  if (state == 0 || stats <= statsBefore) {
+    return Fail("the answer was not kept: stand.kpx counts " + std::to_string(state) +
+                    ", stat.dat " + std::to_string(stats),
+                &program);
+  }
+  std::printf("the answer was kept: stand.kpx and stat.dat count it\n");
+  return CheckTimeLogged(data, "closing the window inside a quiz", program);
+}
+
 int RunSignals() {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     if (int failed = RunInWindow({Ending::kSignal, signal})) return failed;
@@ -345,9 +421,11 @@ int main(int argc, char** argv) {
   if (mode == "window") return RunInWindow({Ending::kKey});
   if (mode == "close") return RunInWindow({Ending::kClose});
   if (mode == "signals") return RunSignals();
+  if (mode == "quiz") return RunQuizInWindow();
   if (mode == "earlysignal") return RunSignalBeforeWindow();
   if (mode == "nodisplay") return RunWithoutDisplay();
   if (mode == "console") return RunConsole();
-  std::fprintf(stderr, "usage: %s window|close|signals|earlysignal|nodisplay|console\n", argv[0]);
+  std::fprintf(stderr, "usage: %s window|close|signals|earlysignal|quiz|nodisplay|console\n",
+               argv[0]);
   return 2;
 }
