@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -227,23 +228,37 @@ std::string Cause(const WindowRun& run) {
   return std::string("the signal ") + sigabbrev_np(run.signal);
 }
 
+// A private X server with XTest and a connection to it; Start gives 0, the
+// skip status when Xvfb is missing, or a failure.
+struct Desktop {
+  int Start() {
+    if (!VirtualDisplay::Installed()) {
+      std::printf("SKIPPED: Xvfb is not installed; the window cannot be tested\n");
+      return kSkipped;
+    }
+    std::string error;
+    if (!server.Start(kScreenWidth, kScreenHeight, &error)) return Fail(error);
+    XSetErrorHandler(IgnoreXError);
+    x = std::make_unique<XConnection>(server.Name());
+    if (x->Get() == nullptr) return Fail("cannot connect to Xvfb on " + server.Name());
+    int eventBase, errorBase, major, minor;
+    if (!XTestQueryExtension(x->Get(), &eventBase, &errorBase, &major, &minor)) {
+      return Fail("Xvfb has no XTest extension");
+    }
+    return 0;
+  }
+  VirtualDisplay server;
+  std::unique_ptr<XConnection> x;
+};
+
 // "window": a key ends the run; "close": closing the window does; "signals":
 // SIGTERM, SIGINT and SIGHUP do, each in a run of its own. Each logs the run time.
 int RunInWindow(const WindowRun& run) {
-  if (!VirtualDisplay::Installed()) {
-    std::printf("SKIPPED: Xvfb is not installed; the window cannot be tested\n");
-    return kSkipped;
-  }
+  Desktop desktop;
+  if (int failed = desktop.Start()) return failed;
+  VirtualDisplay& server = desktop.server;
+  XConnection& x = *desktop.x;
   std::string error;
-  VirtualDisplay server;
-  if (!server.Start(kScreenWidth, kScreenHeight, &error)) return Fail(error);
-  XSetErrorHandler(IgnoreXError);
-  XConnection x(server.Name());
-  if (x.Get() == nullptr) return Fail("cannot connect to Xvfb on " + server.Name());
-  int eventBase, errorBase, major, minor;
-  if (!XTestQueryExtension(x.Get(), &eventBase, &errorBase, &major, &minor)) {
-    return Fail("Xvfb has no XTest extension");
-  }
 
   TempFolder data;
   if (!data.WriteBlankBank(3)) return Fail("cannot write the question bank");
@@ -305,16 +320,11 @@ long SumOfCounts(const std::string& path, int rowLength) {
 // chosen and a question answered; closing the window inside the quiz keeps the
 // answer in stand.kpx and stat.dat.
 int RunQuizInWindow() {
-  if (!VirtualDisplay::Installed()) {
-    std::printf("SKIPPED: Xvfb is not installed; the window cannot be tested\n");
-    return kSkipped;
-  }
+  Desktop desktop;
+  if (int failed = desktop.Start()) return failed;
+  VirtualDisplay& server = desktop.server;
+  XConnection& x = *desktop.x;
   std::string error;
-  VirtualDisplay server;
-  if (!server.Start(kScreenWidth, kScreenHeight, &error)) return Fail(error);
-  XSetErrorHandler(IgnoreXError);
-  XConnection x(server.Name());
-  if (x.Get() == nullptr) return Fail("cannot connect to Xvfb on " + server.Name());
   TempFolder data;
   std::error_code copied;
   std::filesystem::copy(DRILL_COURSE_DIR, data.Path(), std::filesystem::copy_options::recursive,
