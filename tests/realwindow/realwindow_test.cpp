@@ -339,8 +339,8 @@ int RunQuizInWindow() {
   // check has stood its 2 seconds, OK once more: a right answer is counted at
   // once, a wrong one at the second miss.
   const std::pair<KeySym, double> keys[] = {{XK_a, 0.4},      {XK_t, 0.4}, {XK_h, 0.4},
-                                            {XK_Return, 0.4}, {XK_a, 0.8}, {XK_Return, 0.4},
-                                            {XK_Return, 2.6}};
+                                            {XK_Return, 0.4}, {XK_a, 1.0}, {XK_Return, 0.4},
+                                            {XK_Return, 3.5}};
   for (const auto& [key, before] : keys) {
     program.WaitExit(before);
     PressKey(x.Get(), window, key);
