@@ -36,8 +36,18 @@ std::vector<uint8_t> PackedRows(const Framebuffer& frame) {
   return packed;
 }
 
+// What is written: rows of `rowBytes` bytes in the given libpng colour type,
+// with a palette for the palette type.
+struct Image {
+  int width = 0, height = 0, bitDepth = 8, colourType = PNG_COLOR_TYPE_RGBA;
+  const png_color* palette = nullptr;
+  int paletteSize = 0;
+  const uint8_t* rows = nullptr;
+  size_t rowBytes = 0;
+};
+
 // Nothing here may need a destructor: the long jump out of libpng skips them.
-bool Encode(FILE* file, const Framebuffer& frame, const uint8_t* packed, PngFailure* failure) {
+bool Encode(FILE* file, const Image& image, PngFailure* failure) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -51,18 +61,12 @@ bool Encode(FILE* file, const Framebuffer& frame, const uint8_t* packed, PngFail
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, Framebuffer::kWidth, Framebuffer::kHeight, kBitDepth,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) {
-    const uint32_t rgb = ToRgb(frame.Palette()[i]);
-    palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
-                  static_cast<png_byte>(rgb)};
-  }
-  png_set_PLTE(png, info, palette, 16);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), image.bitDepth, image.colourType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (image.palette != nullptr) png_set_PLTE(png, info, image.palette, image.paletteSize);
   png_write_info(png, info);
-  for (int y = 0; y < Framebuffer::kHeight; ++y) png_write_row(png, packed + y * kRowBytes);
+  for (int y = 0; y < image.height; ++y) png_write_row(png, image.rows + y * image.rowBytes);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -73,15 +77,12 @@ bool Fail(std::string* error, const std::string& path, const std::string& reason
   return false;
 }
 
-}  // namespace
-
-bool WritePng(const Framebuffer& frame, const std::string& path, std::string* error) {
-  const std::vector<uint8_t> packed = PackedRows(frame);
+bool WriteImage(const Image& image, const std::string& path, std::string* error) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return Fail(error, path, std::strerror(errno));
   PngFailure failure;
   errno = 0;
-  const bool encoded = Encode(file, frame, packed.data(), &failure);
+  const bool encoded = Encode(file, image, &failure);
   // The last bytes reach the disk only now, so a full disk shows here.
   const bool flushed = std::fflush(file) == 0;
   const int flushError = errno;
@@ -93,6 +94,38 @@ bool WritePng(const Framebuffer& frame, const std::string& path, std::string* er
   }
   if (!flushed || !closed) return Fail(error, path, std::strerror(flushed ? errno : flushError));
   return true;
+}
+
+}  // namespace
+
+bool WritePng(const Framebuffer& frame, const std::string& path, std::string* error) {
+  const std::vector<uint8_t> packed = PackedRows(frame);
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = ToRgb(frame.Palette()[i]);
+    palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                  static_cast<png_byte>(rgb)};
+  }
+  Image image;
+  image.width = Framebuffer::kWidth;
+  image.height = Framebuffer::kHeight;
+  image.bitDepth = kBitDepth;
+  image.colourType = PNG_COLOR_TYPE_PALETTE;
+  image.palette = palette;
+  image.paletteSize = 16;
+  image.rows = packed.data();
+  image.rowBytes = kRowBytes;
+  return WriteImage(image, path, error);
+}
+
+bool WriteRgbaPng(const uint8_t* rgba, int width, int height, const std::string& path,
+                  std::string* error) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.rows = rgba;
+  image.rowBytes = static_cast<size_t>(width) * 4;
+  return WriteImage(image, path, error);
 }
 
 }  // namespace drill

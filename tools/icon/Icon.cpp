@@ -1,11 +1,11 @@
 #include "Icon.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "ui/Png.h"
 
 namespace drill::icon {
 namespace {
@@ -84,60 +84,8 @@ Picture MakeIcon(const Framebuffer& logo, const Crop& crop, int size) {
   return picture;
 }
 
-namespace {
-
-struct PngFailure {
-  char message[200] = "";
-};
-
-void OnPngError(png_structp png, png_const_charp message) {
-  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-  std::snprintf(failure->message, sizeof failure->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-// Nothing here may need a destructor: the long jump out of libpng skips them.
-bool Encode(FILE* file, const Picture& picture, PngFailure* failure) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnPngError, OnPngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    std::snprintf(failure->message, sizeof failure->message, "out of memory");
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.size),
-               static_cast<png_uint_32>(picture.size), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < picture.size; ++y) {
-    png_write_row(png, picture.rgba.data() + static_cast<size_t>(y) * picture.size * 4);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-}  // namespace
-
 bool WriteIconPng(const Picture& picture, const std::string& path, std::string* error) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    if (error) *error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  PngFailure failure;
-  const bool encoded = Encode(file, picture, &failure);
-  const bool closed = std::fclose(file) == 0;
-  if (encoded && closed) return true;
-  if (error) *error = path + ": " + (encoded ? std::strerror(errno) : failure.message);
+  if (WriteRgbaPng(picture.rgba.data(), picture.size, picture.size, path, error)) return true;
   std::remove(path.c_str());
   return false;
 }
