@@ -13,10 +13,11 @@ int Word(const std::vector<uint8_t>& bytes, size_t at) {
   return bytes[at] | (bytes[at + 1] << 8);
 }
 
-void PutByte(Framebuffer& frame, long address, uint8_t value) {
-  const int y = static_cast<int>(address / kBytesPerRow);
-  const int x = static_cast<int>(address % kBytesPerRow) * 8;
-  for (int bit = 0; bit < 8; ++bit) frame.Set(x + bit, y, (value & (0x80 >> bit)) ? 15 : 0);
+// Byte `address` of display memory holds 8 pixels of a row, the highest bit
+// leftmost; the screen's rows follow one another, so it is pixel address · 8.
+void PutByte(uint8_t* pixels, long address, uint8_t value) {
+  uint8_t* eight = pixels + address * 8;
+  for (int bit = 0; bit < 8; ++bit) eight[bit] = (value & (0x80 >> bit)) ? 15 : 0;
 }
 
 }  // namespace
@@ -33,10 +34,11 @@ bool LoadScreenImageBytes(Framebuffer& frame, const std::vector<uint8_t>& bytes,
   const long start = segment * 16 + offset - kVideoSegment * 16;
   const long available = static_cast<long>(bytes.size()) - kScreenImageHeader;
   const long count = length < available ? length : available;
+  uint8_t* pixels = frame.MutablePixels();
   for (long i = 0; i < count; ++i) {
     const long address = start + i;
     if (address < 0 || address >= kScreenBytes) continue;
-    PutByte(frame, address, bytes[kScreenImageHeader + i]);
+    PutByte(pixels, address, bytes[kScreenImageHeader + i]);
   }
   return true;
 }
