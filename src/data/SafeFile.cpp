@@ -165,12 +165,17 @@ std::string FileRead::Reason() const {
   return std::strerror(error);
 }
 
-FileRead ReadFile(const std::string& path) {
-  FileRead read;
+namespace {
+
+// Opens a regular file of at most kLargestFile bytes for reading and gives its
+// descriptor and size, or -1 with the fault noted in `read`. The name is looked
+// at before it is opened, so no pipe or device is ever opened; O_NONBLOCK keeps
+// a pipe put there meanwhile from waiting, and what was opened is looked at again.
+int OpenRegular(const std::string& path, FileRead& read, size_t& size) {
   const auto fail = [&read](ReadFault fault, int error = 0) {
     read.fault = fault;
     read.error = error;
-    return read;
+    return -1;
   };
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
@@ -182,26 +187,54 @@ FileRead ReadFile(const std::string& path) {
   read.mode = info.st_mode & S_IFMT;
   if (!S_ISREG(info.st_mode)) return fail(ReadFault::kNotRegular);
   if (info.st_size > kLargestFile) return fail(ReadFault::kTooLarge);
-  // O_NONBLOCK: should the name have become a pipe since, the open does not wait.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file.Valid()) return fail(ReadFault::kFailed, errno);
-  if (::fstat(file.Get(), &info) != 0) return fail(ReadFault::kFailed, errno);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(ReadFault::kFailed, errno);
+  const bool looked = ::fstat(fd, &info) == 0;
+  const int error = errno;
   read.mode = info.st_mode & S_IFMT;
-  if (!S_ISREG(info.st_mode)) return fail(ReadFault::kNotRegular);
-  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  if (looked && S_ISREG(info.st_mode)) {
+    size = static_cast<size_t>(info.st_size);
+    return fd;
+  }
+  ::close(fd);
+  return looked ? fail(ReadFault::kNotRegular) : fail(ReadFault::kFailed, error);
+}
+
+}  // namespace
+
+FileRead ReadFile(const std::string& path) {
+  FileRead read;
+  size_t size = 0;
+  Descriptor file(OpenRegular(path, read, size));
+  if (!file.Valid()) return read;
+  std::string bytes(size, '\0');
   size_t filled = 0;
   for (;;) {
     // One byte more than the limit shows a file that grew past it.
     if (bytes.size() == filled) bytes.resize(std::min<size_t>(filled * 2 + 4096, kLargestFile + 1));
     const ssize_t got = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return fail(ReadFault::kFailed, errno);
+    if (got < 0) {
+      read.fault = ReadFault::kFailed;
+      read.error = errno;
+      return read;
+    }
     if (got == 0) break;
     filled += static_cast<size_t>(got);
-    if (filled > static_cast<size_t>(kLargestFile)) return fail(ReadFault::kTooLarge);
+    if (filled > static_cast<size_t>(kLargestFile)) {
+      read.fault = ReadFault::kTooLarge;
+      return read;
+    }
   }
   bytes.resize(filled);
   read.bytes = std::move(bytes);
+  return read;
+}
+
+FileRead ProbeFile(const std::string& path) {
+  FileRead read;
+  size_t size = 0;
+  Descriptor file(OpenRegular(path, read, size));
   return read;
 }
 

@@ -63,6 +63,10 @@ struct FileRead {
 // counts as too large.
 FileRead ReadFile(const std::string& path);
 
+// Whether ReadFile would find the file readable, without reading it: opens it
+// as ReadFile does and closes it again. `fault` is kNone when it can be read.
+FileRead ProbeFile(const std::string& path);
+
 // The whole file, or nullopt when it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

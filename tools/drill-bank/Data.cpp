@@ -209,11 +209,19 @@ bool Readable(const fs::path& dir, const std::string& name, std::vector<Problem>
   return !trouble;
 }
 
+// A catalogue read through the trainer's own reader; why it could not be read
+// goes into `problems`. False when it was not read.
+bool ReadCatalogueInto(const fs::path& dir, const std::string& name, CatalogueTable& table,
+                       CatalogueLoad& load, std::vector<Problem>& problems) {
+  load = ReadCatalogueFile((dir / name).string(), table);
+  if (!load.found) problems.push_back({{name, 0}, true, TroubleOf(load.read).reason});
+  return load.found;
+}
+
 std::vector<SourceEntry> EntriesOf(const fs::path& dir, const char* fileName,
                                    std::vector<Problem>& problems, CatalogueTable& table) {
-  if (!Readable(dir, fileName, problems)) return {};
-  const CatalogueLoad load = ReadCatalogueFile((dir / fileName).string(), table);
-  if (!load.found) problems.push_back({{fileName, 0}, true, "nicht lesbar"});
+  CatalogueLoad load;
+  if (!ReadCatalogueInto(dir, fileName, table, load, problems)) return {};
   if (load.tooLong) problems.push_back({{fileName, 0}, true, "mehr als 301 Einträge"});
   std::vector<SourceEntry> entries;
   for (int i = 0; i < load.count; ++i) {
@@ -234,12 +242,8 @@ void ReadLessonFiles(const fs::path& dir, Course& course, const CatalogueTable& 
   for (int p = 0; p < lessons; ++p) {
     const std::string name = LessonFileName(p);
     CatalogueTable table;
-    if (!Readable(dir, name, problems)) continue;
-    const CatalogueLoad load = ReadCatalogueFile((dir / name).string(), table);
-    if (!load.found) {
-      problems.push_back({{name, 0}, true, "nicht lesbar"});
-      continue;
-    }
+    CatalogueLoad load;
+    if (!ReadCatalogueInto(dir, name, table, load, problems)) continue;
     if (load.count < static_cast<int>(course.topics.size())) {
       problems.push_back({{name, 0},
                           true,

@@ -12,18 +12,17 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The trainer's own reader, with its reasons as the tool words them.
+}  // namespace
+
 FileTrouble TroubleOf(const FileRead& read) {
   if (read.fault == ReadFault::kMissing) return {true, "die Datei fehlt"};
   if (read.fault == ReadFault::kFailed) return {false, "nicht lesbar: " + read.Reason()};
   return {false, read.Reason()};
 }
 
-}  // namespace
-
 std::optional<FileTrouble> Probe(const std::filesystem::path& file) {
-  const FileRead read = ReadFile(file.string());
-  if (read.bytes) return std::nullopt;
+  const FileRead read = ProbeFile(file.string());
+  if (read.fault == ReadFault::kNone) return std::nullopt;
   return TroubleOf(read);
 }
 

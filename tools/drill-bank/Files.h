@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/SafeFile.h"
+
 namespace drill::bank {
 
 // What stands in the way of reading a file, in German for the messages.
@@ -15,6 +17,9 @@ struct FileTrouble {
   bool missing = false;  // nothing of that name: an optional file may just be left out
   std::string reason;    // "die Datei fehlt", "ist ein Ordner, keine Datei", …
 };
+
+// The trainer's own reader's fault, with its reason as the tool words it.
+FileTrouble TroubleOf(const FileRead& read);
 
 // Whether the file could be read, without reading it; nullopt when it can.
 std::optional<FileTrouble> Probe(const std::filesystem::path& file);

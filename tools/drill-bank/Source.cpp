@@ -55,7 +55,8 @@ std::vector<std::string> ReadLines(const fs::path& file, const std::string& name
   }
   if (lines.size() > kMostLines) {
     lines.resize(kMostLines);
-    problems.push_back({{name, 0}, true,
+    problems.push_back({{name, 0},
+                        true,
                         "mehr als " + std::to_string(kMostLines) +
                             " Zeilen; was danach kommt, wird nicht gelesen"});
   }
