@@ -113,15 +113,6 @@ TEST(DataFolderTest, ARelativeHomeIsIgnoredAndNothingIsWrittenHere) {
   EXPECT_TRUE(fs::is_empty(m.work.Path()));
 }
 
-// Every file of a folder with its bytes, and its permission bits.
-std::map<std::string, std::string> Contents(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& item : fs::directory_iterator(folder)) {
-    files[item.path().filename().string()] = ReadFileBytes(item.path()).value_or("(unreadable)");
-  }
-  return files;
-}
-
 mode_t NormalMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -134,9 +125,9 @@ void ExpectTheWholeCourse(const Machine& m, const std::string& what,
                           const std::map<std::string, std::string>& kept = {}) {
   const DataFolderChoice choice = ResolveDataFolder(m.settings);
   EXPECT_EQ(choice.dataPath, m.UserFolder().string() + "/") << what;
-  auto expected = Contents(m.course.Path());
+  auto expected = test::FolderBytes(m.course.Path());
   for (const auto& [name, bytes] : kept) expected[name] = bytes;
-  EXPECT_EQ(Contents(m.UserFolder()), expected) << what << ": " << choice.notice;
+  EXPECT_EQ(test::FolderBytes(m.UserFolder()), expected) << what << ": " << choice.notice;
   for (const auto& [name, bytes] : expected) {
     struct stat info {};
     ASSERT_EQ(::stat((m.UserFolder() / name).c_str(), &info), 0) << what << " " << name;
@@ -208,7 +199,8 @@ TEST(DataFolderTest, AStartKilledAtAnyStepOfTheCopyLeavesTheNextOneTheWholeCours
       KilledStart(m.settings, at);
       // What the killed start left is no folder, a whole one, or the trainee's own.
       if (fs::exists(m.UserFolder()) && c.kept.empty()) {
-        EXPECT_EQ(Contents(m.UserFolder()), Contents(m.course.Path())) << c.what << " " << at;
+        EXPECT_EQ(test::FolderBytes(m.UserFolder()), test::FolderBytes(m.course.Path()))
+            << c.what << " " << at;
       }
       ExpectTheWholeCourse(m, std::string(c.what) + ", killed at step " + std::to_string(at),
                            c.kept);

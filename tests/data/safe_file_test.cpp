@@ -26,14 +26,6 @@ namespace {
 using test::ReadFileBytes;
 using test::TempDir;
 
-std::set<std::string> FilesIn(const TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 FileSystem FailingAt(FileStep failing, int error = ENOSPC) {
   return {
       [failing, error](const std::string&, FileStep step) { return step == failing ? error : 0; }};
@@ -51,7 +43,7 @@ TEST(SafeFileTest, WholeFileWriteCreatesAndReplacesWithTheExactBytes) {
   EXPECT_EQ(ReadFileBytes(path), "");
   ASSERT_TRUE(WriteWholeFile(path, "ungesichert", {.fault = {}, .flush = false}));
   EXPECT_EQ(ReadFileBytes(path), "ungesichert");
-  EXPECT_EQ(FilesIn(dir), std::set<std::string>{"stat.dat"});
+  EXPECT_EQ(test::NamesIn(dir.Path()), std::set<std::string>{"stat.dat"});
   EXPECT_EQ(ReadWholeFile(path), "ungesichert");
   EXPECT_EQ(ReadWholeFile(dir.File("fehlt").string()), std::nullopt);
 }
@@ -70,7 +62,7 @@ TEST(SafeFileTest, ReplacingKeepsThePermissionsAndALinkToTheData) {
   struct stat info {};
   ASSERT_EQ(::stat(real.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
-  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"kurs", "themen.dat"}));
+  EXPECT_EQ(test::NamesIn(dir.Path()), (std::set<std::string>{"kurs", "themen.dat"}));
 }
 
 TEST(SafeFileTest, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary) {
@@ -82,7 +74,8 @@ TEST(SafeFileTest, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary) {
     EXPECT_FALSE(result) << static_cast<int>(step);
     EXPECT_EQ(result.error, ENOSPC) << static_cast<int>(step);
     EXPECT_EQ(ReadFileBytes(path), "alt\r\n") << static_cast<int>(step);
-    EXPECT_EQ(FilesIn(dir), std::set<std::string>{"stand.lek"}) << static_cast<int>(step);
+    EXPECT_EQ(test::NamesIn(dir.Path()), std::set<std::string>{"stand.lek"})
+        << static_cast<int>(step);
   }
 }
 
@@ -92,7 +85,7 @@ TEST(SafeFileTest, AMissingFolderFailsWithItsReason) {
   EXPECT_EQ(whole.error, ENOENT);
   EXPECT_EQ(whole.Reason(), "No such file or directory");
   EXPECT_EQ(AppendLine(dir.File("fehlt/timer.log").string(), "x").error, ENOENT);
-  EXPECT_TRUE(FilesIn(dir).empty());
+  EXPECT_TRUE(test::NamesIn(dir.Path()).empty());
 }
 
 TEST(SafeFileTest, AppendCreatesTheFileThenAddsWholeLines) {
@@ -105,7 +98,7 @@ TEST(SafeFileTest, AppendCreatesTheFileThenAddsWholeLines) {
     EXPECT_EQ(AppendLine(path, " 7 \r\n", FailingAt(step, EIO)).error, EIO);
     EXPECT_EQ(ReadFileBytes(path), " 12 \r\n-3 \r\n");
   }
-  EXPECT_EQ(FilesIn(dir), std::set<std::string>{"timer.log"});
+  EXPECT_EQ(test::NamesIn(dir.Path()), std::set<std::string>{"timer.log"});
 }
 
 // Lines of one digit repeated, so that a torn file shows as a mix or a short one.
@@ -164,13 +157,13 @@ TEST(SafeFileTest, AWriterKilledAtARandomMomentLeavesEveryFileOldOrNew) {
       ASSERT_EQ(logged.substr(at, line.size()), line) << round << " at " << at;
     }
     // A temporary may stand beside its file; the trainer never reads one.
-    const std::set<std::string> names = FilesIn(dir);
+    const std::set<std::string> names = test::NamesIn(dir.Path());
     EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), names.begin(), names.end()));
   }
   // The next write takes a temporary left behind with it.
   ASSERT_TRUE(WriteWholeFile(one, a));
   ASSERT_TRUE(WriteWholeFile(two, a));
-  EXPECT_EQ(FilesIn(dir), data);
+  EXPECT_EQ(test::NamesIn(dir.Path()), data);
 }
 
 }  // namespace

@@ -17,13 +17,6 @@ namespace {
 using test::ReadFileBytes;
 using test::TempDir;
 
-std::set<std::string> FilesIn(const TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
 struct ThreeFiles {
   ThreeFiles() {
     for (const char* name : {"stat.dat", "stand.the"}) test::WriteFileBytes(dir.File(name), "alt");
@@ -50,7 +43,8 @@ TEST(WholeFilesTest, AllFilesGetTheirBytes) {
   EXPECT_EQ(ReadFileBytes(f.dir.File("stat.dat")), "neu 1");
   EXPECT_EQ(ReadFileBytes(f.dir.File("stand.the")), "neu 2");
   EXPECT_EQ(ReadFileBytes(f.dir.File("stand.kpx")), "neu 3");
-  EXPECT_EQ(FilesIn(f.dir), (std::set<std::string>{"stat.dat", "stand.the", "stand.kpx"}));
+  EXPECT_EQ(test::NamesIn(f.dir.Path()),
+            (std::set<std::string>{"stat.dat", "stand.the", "stand.kpx"}));
 }
 
 TEST(WholeFilesTest, AFailureWhileWritingAnyFileLeavesThemAllOld) {
@@ -66,7 +60,7 @@ TEST(WholeFilesTest, AFailureWhileWritingAnyFileLeavesThemAllOld) {
       EXPECT_EQ(result.error, ENOSPC);
       EXPECT_TRUE(failed.ends_with(failing)) << failed;
       f.ExpectOld();
-      EXPECT_EQ(FilesIn(f.dir), (std::set<std::string>{"stat.dat", "stand.the"}));
+      EXPECT_EQ(test::NamesIn(f.dir.Path()), (std::set<std::string>{"stat.dat", "stand.the"}));
     }
   }
 }
@@ -79,7 +73,8 @@ TEST(WholeFilesTest, AFolderUnderAFilesNameIsRefusedBeforeAnythingIsRenamed) {
   EXPECT_TRUE(failed.ends_with("stand.kpx"));
   EXPECT_EQ(ReadFileBytes(f.dir.File("stat.dat")), "alt");
   EXPECT_EQ(ReadFileBytes(f.dir.File("stand.the")), "alt");
-  EXPECT_EQ(FilesIn(f.dir), (std::set<std::string>{"stat.dat", "stand.the", "stand.kpx"}));
+  EXPECT_EQ(test::NamesIn(f.dir.Path()),
+            (std::set<std::string>{"stat.dat", "stand.the", "stand.kpx"}));
 }
 
 TEST(WholeFilesTest, ARefusedRenameKeepsTheFilesAfterItOldAndRemovesTheirTemporaries) {
@@ -93,7 +88,7 @@ TEST(WholeFilesTest, ARefusedRenameKeepsTheFilesAfterItOldAndRemovesTheirTempora
   EXPECT_EQ(ReadFileBytes(f.dir.File("stat.dat")), "neu 1");  // put in place before
   EXPECT_EQ(ReadFileBytes(f.dir.File("stand.the")), "alt");
   EXPECT_EQ(ReadFileBytes(f.dir.File("stand.kpx")), std::nullopt);
-  EXPECT_EQ(FilesIn(f.dir), (std::set<std::string>{"stat.dat", "stand.the"}));
+  EXPECT_EQ(test::NamesIn(f.dir.Path()), (std::set<std::string>{"stat.dat", "stand.the"}));
 }
 
 }  // namespace

@@ -483,14 +483,6 @@ TEST(LessonDetailsTest, RowsThatWouldReachTheOkButtonAndLongNamesAreCut) {
 
 // --- files ---
 
-std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    files[entry.path().filename().string()] = test::ReadFileBytes(entry.path()).value_or("?");
-  }
-  return files;
-}
-
 TEST(StatisticsFilesTest, BothViewsWriteNoFileAndKeepTheRunsTables) {
   StatsFixture f;
   // No index.dat: the codes come from the bank, and the index is not renewed.
@@ -501,11 +493,11 @@ TEST(StatisticsFilesTest, BothViewsWriteNoFileAndKeepTheRunsTables) {
   f.WriteLessons({{"A", "Axxxxxxxxx/"}, {"B", "Bxxxxxxxxx/"}});
   f.state.data.CatalogueTable[0].Name = "Thema";
   f.state.data.AnswerStats[5].Right = 7;
-  const auto before = FolderBytes(f.dir.Path());
+  const auto before = test::FolderBytes(f.dir.Path());
   f.OpenDetails();
   EXPECT_EQ(f.BarEnd(0), 430);
   EXPECT_EQ(f.BarEnd(1), 430);
-  EXPECT_EQ(FolderBytes(f.dir.Path()), before);
+  EXPECT_EQ(test::FolderBytes(f.dir.Path()), before);
   EXPECT_FALSE(fs::exists(f.dir.File("index.dat")));
   EXPECT_EQ(f.state.data.CatalogueTable[0].Name, "Thema");
   EXPECT_EQ(f.state.data.CatalogueTable[1].Name, "");

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,11 @@ class TempDir {
 };
 
 void WriteFileBytes(const std::filesystem::path& file, std::string_view bytes);
+// Every file of a folder (not below it) by name with its bytes; "(unreadable)"
+// for one that cannot be read.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder);
+// The names of everything in a folder.
+std::set<std::string> NamesIn(const std::filesystem::path& folder);
 // The whole file, or nullopt when it does not exist or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 

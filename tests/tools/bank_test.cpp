@@ -24,15 +24,6 @@ using test::TempDir;
 
 const fs::path kFixtures = DRILL_FIXTURES;
 
-// Every file of a folder with its bytes.
-std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& item : fs::directory_iterator(dir)) {
-    files[item.path().filename().string()] = ReadFileBytes(item.path()).value_or("(unreadable)");
-  }
-  return files;
-}
-
 Course Read(const fs::path& dir) {
   std::vector<Problem> problems;
   Course course = ReadSource(dir, problems);
@@ -49,7 +40,7 @@ TEST(BankTest, BuildThenDumpThenBuildGivesTheSameBytes) {
   ASSERT_TRUE(problems.empty()) << Describe(problems.front());
   ASSERT_TRUE(WriteSource(dumped, source.Path(), &error)) << error;
   ASSERT_TRUE(BuildDataFolder(Read(source.Path()), second.Path(), &error)) << error;
-  const auto a = FolderBytes(first.Path()), b = FolderBytes(second.Path());
+  const auto a = test::FolderBytes(first.Path()), b = test::FolderBytes(second.Path());
   EXPECT_EQ(a, b);
   // The spare record after the two questions, and the index of exactly those two.
   EXPECT_EQ(a.at("frage.asc").size(), 3u * 2642);
@@ -197,7 +188,7 @@ std::map<std::string, std::map<std::string, std::string>> Tree(const fs::path& p
   std::map<std::string, std::map<std::string, std::string>> tree;
   for (const auto& item : fs::directory_iterator(parent)) {
     tree[item.path().filename().string()] =
-        item.is_directory() ? FolderBytes(item.path()) : std::map<std::string, std::string>{};
+        item.is_directory() ? test::FolderBytes(item.path()) : std::map<std::string, std::string>{};
   }
   return tree;
 }
@@ -270,7 +261,7 @@ TEST(BankTest, ABuildKilledAtAnyStepLeavesTheFolderAsItWasAndTheNextBuildWhole) 
       EXPECT_EQ(Tree(parent.Path())["daten"], before) << what << ", step " << at;
       ASSERT_TRUE(BuildDataFolder(course, parent.File("daten"), &error)) << error;
       EXPECT_EQ(Tree(parent.Path()), (std::map<std::string, std::map<std::string, std::string>>{
-                                         {"daten", FolderBytes(reference.Path())}}))
+                                         {"daten", test::FolderBytes(reference.Path())}}))
           << what << ", step " << at;
     }
   }
@@ -283,14 +274,14 @@ TEST(BankTest, BuildRefusesAFolderThatHoldsFilesAndTouchesNone) {
   ASSERT_TRUE(BuildDataFolder(course, trainee.Path(), &error)) << error;
   test::WriteFileBytes(trainee.File("stat.dat"), " 7 \r\n");
   test::WriteFileBytes(trainee.File("lektion.40"), "alt\r\n");
-  const auto before = FolderBytes(trainee.Path());
+  const auto before = test::FolderBytes(trainee.Path());
   EXPECT_FALSE(BuildDataFolder(course, trainee.Path(), &error));
   EXPECT_EQ(error, "der Ordner " + trainee.Path().string() +
                        " ist nicht leer: »build« schreibt nur in einen neuen oder leeren Ordner, "
                        "denn über einem alten Kurs blieben dessen übrige Dateien stehen, und der "
                        "Lernstand eines Auszubildenden (stat.dat, stand.*) ginge verloren (eine "
                        "Aktualisierung des Kurses übernimmt später »drill-bank migrate«)");
-  EXPECT_EQ(FolderBytes(trainee.Path()), before);
+  EXPECT_EQ(test::FolderBytes(trainee.Path()), before);
 }
 
 // Screen images that hold no pixel of the screen, and one that does.

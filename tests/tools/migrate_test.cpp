@@ -95,14 +95,6 @@ std::string StateLines(const std::vector<Row>& rows) {
   return bytes;
 }
 
-std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& item : fs::directory_iterator(dir)) {
-    files[item.path().filename().string()] = ReadFileBytes(item.path()).value_or("(unreadable)");
-  }
-  return files;
-}
-
 // A trainee's folder of the old course with progress in it, and the new course.
 class MigrateTest : public ::testing::Test {
  protected:
@@ -128,11 +120,11 @@ class MigrateTest : public ::testing::Test {
 };
 
 TEST_F(MigrateTest, CarriesEveryCountToTheSameQuestion) {
-  const std::map<std::string, std::string> fresh = FolderBytes(course);
+  const std::map<std::string, std::string> fresh = test::FolderBytes(course);
   const MigrateResult result = MigrateDataFolder(data, course);
   ASSERT_EQ(result.error, "");
 
-  const auto after = FolderBytes(data);
+  const auto after = test::FolderBytes(data);
   std::map<std::string, std::string> expected = fresh;
   // Old question 1 → 1 (code), 2 dropped, 3 → 4 (code), 4 → 5, 5 → 3, 6 → 6 (text).
   expected["stat.dat"] =
@@ -234,13 +226,13 @@ TEST_F(MigrateTest, AnyErrorLeavesTheFolderAsItWas) {
     fs::remove_all(course);
     SetUp();
     if (c.spoil) c.spoil(data, course);
-    const auto before = FolderBytes(data);
+    const auto before = test::FolderBytes(data);
     FileSystem files;
     files.fault = c.fault;
     const MigrateResult result = MigrateDataFolder(data, course, files);
     EXPECT_NE(result.error.find(c.said), std::string::npos) << c.what << ": " << result.error;
     EXPECT_NE(result.error.find("der Datenordner bleibt, wie er war"), std::string::npos);
-    EXPECT_EQ(FolderBytes(data), before) << c.what;
+    EXPECT_EQ(test::FolderBytes(data), before) << c.what;
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator()), 2)
         << c.what;
   }
