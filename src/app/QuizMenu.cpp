@@ -86,13 +86,9 @@ QuizMenuResult QuizMenu(ProgramState& state) {
   Ui& ui = state.ui;
   DrawMenu(ui);
   for (;;) {
-    // The click that opened the menu, or one beside its buttons, must have
-    // ended before the next wait, or a held button would be taken again at once.
-    WaitMouseRelease(ui);
-    WaitForInput(ui);
-    FindChosenButton(ui);
-    const int choice = ui.input.ChosenButton;
-    if (choice == kMainMenu) return QuizMenuResult::kMainMenu;
+    const int choice = WaitForChoice(ui);
+    // While the run is ending no choice comes: back, as "Hauptmenü" goes.
+    if (choice == kMainMenu || ui.screen.ShuttingDown()) return QuizMenuResult::kMainMenu;
     if (choice >= kLessons && choice <= kComplexes) {
       Prepare(state, choice);
       return QuizMenuResult::kPrepared;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/Cp437.h"
-#include "quiz/Choice.h"
 #include "quiz/Presentation.h"
 #include "quiz/RunCounters.h"
 #include "ui/Input.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "quiz/Choice.h"
+#include "ui/Input.h"
 #include "ui/MainFrame.h"
 #include "ui/Panel.h"
 

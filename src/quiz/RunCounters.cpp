@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "base/Cp437.h"
-#include "quiz/Choice.h"
 #include "ui/Input.h"
 #include "ui/Panel.h"
 

@@ -76,15 +76,6 @@ void PrintLines(Ui& ui, int row, int column, const char* const* lines, size_t co
   }
 }
 
-// One choice: the button number, or a left-over entry's, or 0. A click that
-// is still held from before is waited out first, so it is never taken twice.
-int Choose(Ui& ui) {
-  WaitMouseRelease(ui);
-  WaitForInput(ui);
-  FindChosenButton(ui);
-  return ui.input.ChosenButton;
-}
-
 Step AfterWindow(int button) {
   switch (button) {
     case kRepeat:
@@ -113,7 +104,7 @@ Step Window(Ui& ui) {
   DrawPanel(ui, kWindowPanel, "", kRaised);
   DrawPanel(ui, kWindowField, "", kSunken);
   DrawButtons(ui, kWindowButtons, std::size(kWindowButtons));
-  return AfterWindow(Choose(ui));
+  return AfterWindow(WaitForChoice(ui));
 }
 
 Step Confirm(Ui& ui) {
@@ -122,7 +113,7 @@ Step Confirm(Ui& ui) {
   DrawPanel(ui, kConfirmField, "", kSunken);
   DrawButtons(ui, kConfirmButtons, std::size(kConfirmButtons));
   PrintLines(ui, kConfirmRow, kConfirmColumn, kConfirmLines, std::size(kConfirmLines));
-  return AfterConfirm(Choose(ui));
+  return AfterConfirm(WaitForChoice(ui));
 }
 
 Step Information(Ui& ui) {
@@ -132,8 +123,7 @@ Step Information(Ui& ui) {
   DrawButtons(ui, &kInfoButton, 1);
   PrintLines(ui, kInfoRow, kInfoColumn, kInfoLines, std::size(kInfoLines));
   // Any input closes the box, a click anywhere too.
-  WaitMouseRelease(ui);
-  WaitForInput(ui);
+  WaitForChoice(ui);
   return Step::kMainMenu;
 }
 
@@ -193,7 +183,8 @@ bool ResetLearningState(LearningData& data) {
 
 void SettingsScreen(Ui& ui, LearningData& data, PickerState& picker) {
   Step step = Step::kWindow;
-  while (step != Step::kMainMenu) {
+  // While the run is ending no choice comes: the screen is left.
+  while (step != Step::kMainMenu && !ui.screen.ShuttingDown()) {
     switch (step) {
       case Step::kWindow:
         step = Window(ui);

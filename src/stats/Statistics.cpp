@@ -196,21 +196,10 @@ void DrawOverview(Ui& ui, const OverviewFigures& figures) {
 
 namespace {
 
-// The button of the next input, 0 while the run is ending. A click is let go
-// first: held down, it would end every wait that follows at once, and it must
-// not reach the next screen.
-int WaitForButton(Ui& ui) {
-  WaitForInput(ui);
-  FindChosenButton(ui);
-  if (ui.screen.ShuttingDown()) return 0;
-  if (ui.input.LastKey.empty()) WaitMouseRelease(ui);
-  return ui.input.ChosenButton;
-}
-
 // The button chosen on the overview: "OK" or "Details...".
 int WaitForOverviewChoice(Ui& ui) {
   for (;;) {
-    const int chosen = WaitForButton(ui);
+    const int chosen = WaitForChoice(ui);
     if (chosen == kOverviewOkButton || chosen == kDetailsButtonNumber) return chosen;
     // A run that is ending takes no more input: the screen ends as with "OK".
     if (ui.screen.ShuttingDown()) return kOverviewOkButton;
@@ -342,7 +331,7 @@ constexpr int kLessonOkButton = 1;
 
 void WaitForOk(Ui& ui) {
   for (;;) {
-    if (WaitForButton(ui) == kLessonOkButton || ui.screen.ShuttingDown()) return;
+    if (WaitForChoice(ui) == kLessonOkButton || ui.screen.ShuttingDown()) return;
   }
 }
 

@@ -100,6 +100,15 @@ void FindChosenButton(Ui& ui) {
   in.ChosenButton = MatchesAnyHotkey(ui, in.LastKey, &entry) ? entry : 0;
 }
 
+int WaitForChoice(Ui& ui) {
+  ShowPointer(ui);
+  WaitForInput(ui);
+  FindChosenButton(ui);
+  const int chosen = ui.input.ChosenButton;
+  if (ui.input.LastKey.empty() && ui.input.MouseButtons == 1) WaitMouseRelease(ui);
+  return ui.screen.ShuttingDown() ? 0 : chosen;
+}
+
 void WaitMouseRelease(Ui& ui) {
   for (;;) {
     ReadMouseState(ui);

@@ -22,6 +22,12 @@ void ReadMouseState(Ui& ui);
 // Waits for a key that is some button's hotkey, the up or down arrow key, or the
 // left mouse button alone; returns with the pointer hidden.
 void WaitForInput(Ui& ui);
+// The wait of a screen that acts on a choice: ShowPointer, WaitForInput and
+// FindChosenButton; after a click also until the button is let go, so that the
+// next wait (on this screen or the next) neither takes the same click again nor
+// spins on a button held down. Returns ChosenButton, or 0 while the run ends.
+// (The list picker waits without letting go: a held arrow repeats there.)
+int WaitForChoice(Ui& ui);
 // Sets ChosenButton from LastKey and the pointer position.
 void FindChosenButton(Ui& ui);
 // The button under the pointer among those drawn since the last clear (later wins), or 0.
