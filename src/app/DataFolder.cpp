@@ -126,7 +126,9 @@ int CopyGaps(const std::vector<fs::path>& course, const fs::path& to, const File
     if (!CopyOne(file, target, files)) return -1;
     ++copied;
   }
-  SyncFolder(to, files);
+  // The new names last across a power cut; a start that copied nothing, as
+  // nearly every one, touches the disk not at all.
+  if (copied > 0) SyncFolder(to, files);
   return copied;
 }
 
