@@ -248,7 +248,11 @@ ReadStatus LoadStateFile(LearningData& data, std::string_view fileName) {
 }
 
 ReadStatus LoadAnswerStats(LearningData& data) {
-  return LoadTable(data, data.PathOf(kStatFileName), data.AnswerStats, ParseAnswerStats);
+  return LoadAnswerStats(data, data.AnswerStats);
+}
+
+ReadStatus LoadAnswerStats(LearningData& data, AnswerStats& stats) {
+  return LoadTable(data, data.PathOf(kStatFileName), stats, ParseAnswerStats);
 }
 
 bool SaveProgress(LearningData& data) {

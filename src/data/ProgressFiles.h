@@ -107,6 +107,8 @@ void CountWrongAnswer(QuestionState& row);
 ReadStatus LoadStateFile(LearningData& data, std::string_view fileName);
 // Fills all 1201 rows of AnswerStats from stat.dat.
 ReadStatus LoadAnswerStats(LearningData& data);
+// The same into a table of the caller's, leaving the run's AnswerStats as they are.
+ReadStatus LoadAnswerStats(LearningData& data, AnswerStats& stats);
 // Leaving the quiz: the LearningList goes to the state file StateFileName, and
 // its counts replace those of its questions in stat.dat. Each write that fails
 // is reported and leaves its old file; a stat.dat that is there but cannot be

@@ -22,13 +22,7 @@ namespace {
 // stat.dat as it stands; a missing file is all zeros, an unreadable one is told.
 AnswerStats ReadStats(LearningData& data) {
   AnswerStats stats{};
-  const std::string path = data.PathOf(kStatFileName);
-  const FileRead read = ReadFile(path);
-  if (read.bytes) {
-    ParseAnswerStats(*read.bytes, stats);
-  } else if (read.fault != ReadFault::kMissing) {
-    data.Events().Notice(UnreadableLine(path, read));
-  }
+  LoadAnswerStats(data, stats);
   return stats;
 }
 
