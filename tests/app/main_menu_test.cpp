@@ -3,6 +3,7 @@
 // logo that may be missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,7 +92,10 @@ TEST_F(MenuFixture, AClickOnBeendenEndsTheRunAndOneBesideItDoesNot) {
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(afterBeside);
   EXPECT_FALSE(afterBeenden);
-  EXPECT_EQ(test::ReadFileBytes(dir.File("timer.log")).value_or("").size(), 8u);  // " .005 \r\n"
+  // "Beenden" logged the run's time: one line of the number text.
+  const std::string log = test::ReadFileBytes(dir.File("timer.log")).value_or("");
+  EXPECT_TRUE(log.starts_with(" .") && log.ends_with(" \r\n")) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 TEST_F(MenuFixture, AMissingLogoLeavesTheScreenAndIsToldOnce) {
