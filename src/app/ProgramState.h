@@ -51,7 +51,6 @@ struct ProgramState {
   // The quiz's state of the run: kept across quizzes and modes.
   QuizState quiz;
 
-  bool runEnded = false;
   // A missing logo is told once a run, not at every return to the main menu.
   bool logoMissingTold = false;
 };

@@ -19,8 +19,6 @@ void Restart(ProgramState& state) {
 }
 
 void EndRun(ProgramState& state) {
-  if (state.runEnded) return;
-  state.runEnded = true;
   MarkChosenLessons(state.data);
   AppendRunTime(state.data, static_cast<float>(RunSeconds(state)));
   state.screen.TextMode();

@@ -16,8 +16,8 @@ void Restart(ProgramState& state);
 // quit signal, the script used up): the star of every chosen lesson and the
 // run's working time in the time log, then the text console. A screen that
 // holds what must be saved (the quiz) saves it on its way out, before this
-// runs: it catches the QuitRequest, saves, and throws it on. Runs once; a
-// second call does nothing.
+// runs: it catches the QuitRequest, saves, and throws it on. The program's
+// normal run calls it once, after the restart loop however that was left.
 void EndRun(ProgramState& state);
 
 }  // namespace drill
