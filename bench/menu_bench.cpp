@@ -21,7 +21,7 @@ void BM_MainMenuRedraw(benchmark::State& state) {
   for (auto _ : state) {
     LoadLogo(program);
     DrawMainMenu(program);
-    std::string shown;
+    ShownClock shown;
     DrawClock(program, shown);
     benchmark::DoNotOptimize(program.screen.Frame().Pixels());
   }

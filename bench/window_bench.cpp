@@ -224,7 +224,7 @@ void PresentInTurn(benchmark::State& state, Framebuffer* frames, int count) {
     next = (next + 1) % count;
     benchmark::DoNotOptimize(window.data());
   }
-  state.counters["pixels_per_frame"] = static_cast<double>(drawn) / state.iterations();
+  state.counters["pixels_per_frame"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
 }
 
 void BM_FullChange(benchmark::State& state) {

@@ -80,20 +80,25 @@ ButtonNames<MenuButton> DrawMainMenu(ProgramState& state) {
   return buttons;
 }
 
-void DrawClock(ProgramState& state, std::string& shown) {
+void DrawClock(ProgramState& state, ShownClock& shown) {
   ScreenServices& screen = state.screen;
   const std::string time = screen.TimeText();
-  if (time == shown) return;
-  const std::string date = screen.DateText();  // mm-dd-yyyy
-  screen.PrintAt(kDateRow, kDayColumn, date.substr(3, 2));
-  screen.PrintAt(kDateRow, kMonthColumn, "." + date.substr(0, 2));
-  screen.PrintAt(kDateRow, kYearColumn, "." + date.substr(8, 2));
+  if (time == shown.time) return;
+  // The date stands until midnight: drawing it again each second would only
+  // cost the waiting menu a frame's work for nothing.
+  const std::string date = screen.DateText();
+  if (date != shown.date) {
+    screen.PrintAt(kDateRow, kDayColumn, date.substr(3, 2));
+    screen.PrintAt(kDateRow, kMonthColumn, "." + date.substr(0, 2));
+    screen.PrintAt(kDateRow, kYearColumn, "." + date.substr(8, 2));
+    shown.date = date;
+  }
   screen.PrintAt(kTimeRow, kTimeColumn, time);
-  shown = time;
+  shown.time = time;
 }
 
 MenuButton PollMainMenu(ProgramState& state, const ButtonNames<MenuButton>& buttons,
-                        std::string& shown) {
+                        ShownClock& shown) {
   Ui& ui = state.ui;
   InputState& in = ui.input;
   for (;;) {
@@ -121,11 +126,12 @@ MenuButton PollMainMenu(ProgramState& state, const ButtonNames<MenuButton>& butt
 }
 
 std::optional<QuizChoice> MainMenu(ProgramState& state) {
-  std::string shown;  // the time of day the clock shows; empty: draw it at once
+  ShownClock shown;  // empty: draw the clock at once
   MenuEntry entry = MenuEntry::kLoadLogo;
   for (;;) {
     if (entry == MenuEntry::kLoadLogo) LoadLogo(state);
     const ButtonNames<MenuButton> buttons = DrawMainMenu(state);
+    shown.date.clear();  // a screen between may have covered it
     switch (PollMainMenu(state, buttons, shown)) {
       case MenuButton::kBeenden:
         return std::nullopt;

@@ -32,12 +32,17 @@ std::optional<QuizChoice> MainMenu(ProgramState& state);
 void LoadLogo(ProgramState& state);
 // Step 2 on: the buttons, the panels, the maker text, the emptied list.
 ButtonNames<MenuButton> DrawMainMenu(ProgramState& state);
-// The date (day, month and two-digit year) and the time of day, drawn when the
-// time text differs from `shown`, which then holds it.
-void DrawClock(ProgramState& state, std::string& shown);
+// What the menu's clock shows; empty texts: not drawn yet.
+struct ShownClock {
+  std::string time;  // hh:mm:ss
+  std::string date;  // mm-dd-yyyy
+};
+// The time of day, drawn when its text differs from the time shown, and with
+// it the date (day, month and two-digit year) when that differs too.
+void DrawClock(ProgramState& state, ShownClock& shown);
 // Waits until the trainee chooses: a lower-case hotkey of any entry or the left
 // button alone on one of the menu's `buttons`; the clock runs meanwhile.
 MenuButton PollMainMenu(ProgramState& state, const ButtonNames<MenuButton>& buttons,
-                        std::string& shown);
+                        ShownClock& shown);
 
 }  // namespace drill

@@ -26,9 +26,15 @@ void Framebuffer::ResetPalette() {
   ++version_;
 }
 
-uint8_t* Framebuffer::MutableRows(int top, int bottom) {
+uint8_t* Framebuffer::MutableArea(int left, int top, int right, int bottom) {
   ++version_;
-  for (int y = std::max(top, 0); y <= std::min(bottom, kHeight - 1); ++y) rowVersions_[y] = version_;
+  left = std::max(left, 0);
+  right = std::min(right, kWidth - 1);
+  top = std::max(top, 0);
+  bottom = std::min(bottom, kHeight - 1);
+  if (left > right || top > bottom) return pixels_.data();
+  for (int y = top; y <= bottom; ++y) rowVersions_[y] = version_;
+  Grow(left, top, right, bottom);
   return pixels_.data();
 }
 

@@ -23,7 +23,8 @@ class PresentedFrame {
   // Keeps `frame` as the one shown and tells what it changed against the last.
   // The first frame, and any with new colours, changes everything. Of the same
   // frame drawn over, only the rows it says were written since are compared and
-  // copied: the clock's second looks at 16 rows, not 480.
+  // copied, and of a frame marked as shown when it was taken last, only the
+  // box written since: the clock's second looks at its own eight cells.
   FrameChange Take(const Framebuffer& frame);
 
   bool HasFrame() const { return hasFrame_; }
@@ -31,6 +32,8 @@ class PresentedFrame {
   const std::array<PaletteEntry, 16>& Palette() const { return palette_; }
 
  private:
+  PixelArea TakeWritten(const Framebuffer& frame, const PixelBox& box);
+
   std::vector<uint8_t> pixels_ = std::vector<uint8_t>(kPictureWidth * kPictureHeight);
   std::array<PaletteEntry, 16> palette_{};
   bool hasFrame_ = false;

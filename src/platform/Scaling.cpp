@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace drill {
 namespace {
@@ -17,11 +18,11 @@ Viewport FitPicture(int outputWidth, int outputHeight) {
   // Whichever side is short for 4:3 decides; the other follows, rounded down.
   if (static_cast<long>(outputWidth) * kPictureHeight <=
       static_cast<long>(outputHeight) * kPictureWidth) {
-    height = std::max(1, static_cast<int>(static_cast<long>(outputWidth) * kPictureHeight /
-                                          kPictureWidth));
+    height = std::max(
+        1, static_cast<int>(static_cast<long>(outputWidth) * kPictureHeight / kPictureWidth));
   } else {
-    width = std::max(1, static_cast<int>(static_cast<long>(outputHeight) * kPictureWidth /
-                                         kPictureHeight));
+    width = std::max(
+        1, static_cast<int>(static_cast<long>(outputHeight) * kPictureWidth / kPictureHeight));
   }
   return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
 }
@@ -43,19 +44,37 @@ FramePoint ToFramePoint(const Viewport& view, int x, int y) {
           PictureIndex(dy, view.height, kPictureHeight)};
 }
 
+RowSpan ChangedSpan(const uint8_t* now, const uint8_t* before, int left, int right) {
+  // Eight pixels at a time from both ends; a row of the picture is 80 words.
+  constexpr int kWord = 8;
+  const auto word = [](const uint8_t* p, int x) {
+    uint64_t w;
+    std::memcpy(&w, p + x, kWord);
+    return w;
+  };
+  left = std::clamp(left, 0, kPictureWidth - 1);
+  right = std::clamp(right, left, kPictureWidth - 1);
+  int first = left / kWord * kWord;
+  const int end = (right / kWord + 1) * kWord;  // past the word of `right`
+  while (first < end && word(now, first) == word(before, first)) first += kWord;
+  if (first == end) return {};
+  int last = end - kWord;
+  while (word(now, last) == word(before, last)) last -= kWord;
+  while (now[first] == before[first]) ++first;
+  last += kWord - 1;
+  while (now[last] == before[last]) --last;
+  return {first, last};
+}
+
 PixelArea ChangedArea(const uint8_t* now, const uint8_t* before, int firstRow, int lastRow) {
   int top = kPictureHeight, bottom = -1, left = kPictureWidth, right = -1;
   for (int y = std::max(firstRow, 0); y <= std::min(lastRow, kPictureHeight - 1); ++y) {
-    const uint8_t* a = now + y * kPictureWidth;
-    const uint8_t* b = before + y * kPictureWidth;
-    if (std::equal(a, a + kPictureWidth, b)) continue;
+    const RowSpan span = ChangedSpan(now + y * kPictureWidth, before + y * kPictureWidth);
+    if (span.Empty()) continue;
     top = std::min(top, y);
     bottom = y;
-    int first = 0, last = kPictureWidth - 1;
-    while (a[first] == b[first]) ++first;
-    while (a[last] == b[last]) --last;
-    left = std::min(left, first);
-    right = std::max(right, last);
+    left = std::min(left, span.first);
+    right = std::max(right, span.last);
   }
   if (bottom < 0) return {};
   return {left, top, right - left + 1, bottom - top + 1};
@@ -104,8 +123,8 @@ void ScaleInto(const uint8_t* picture, const uint32_t* colours, const Viewport& 
 }
 
 int WindowScale(int usableWidth, int usableHeight) {
-  return std::max(1, std::min(usableWidth / kPictureWidth,
-                              (usableHeight - kTitleRoom) / kPictureHeight));
+  return std::max(
+      1, std::min(usableWidth / kPictureWidth, (usableHeight - kTitleRoom) / kPictureHeight));
 }
 
 }  // namespace drill

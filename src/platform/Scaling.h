@@ -54,6 +54,16 @@ struct PixelArea {
   bool operator==(const PixelArea&) const = default;
 };
 
+// The pixels first … last of one picture row (640 palette indices) in which
+// `now` differs from `before`, looking at the eight-pixel words that hold
+// pixels left … right; empty when those are equal.
+struct RowSpan {
+  int first = 0, last = -1;
+  bool Empty() const { return last < first; }
+};
+RowSpan ChangedSpan(const uint8_t* now, const uint8_t* before, int left = 0,
+                    int right = kPictureWidth - 1);
+
 // The smallest area of the 640×480 picture that holds every pixel in which
 // `now` differs from `before` (each 640×480 palette indices) in rows `top` …
 // `bottom`; empty when none.

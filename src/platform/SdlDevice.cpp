@@ -238,12 +238,18 @@ void SdlDevice::Render() {
 void SdlDevice::Draw(const PixelArea& area, bool full) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
-  std::array<uint32_t, 16> colours{};
-  for (int i = 0; i < 16 && shown_.HasFrame(); ++i) {
-    const uint32_t rgb = ToRgb(shown_.Palette()[i]);
-    colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
-                            static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+  // New colours always come with a full redraw; between those the mapped
+  // colours stand, unless the window's surface changed its format.
+  if (full || surface->format->format != coloursFormat_) {
+    colours_.fill(0);
+    for (int i = 0; i < 16 && shown_.HasFrame(); ++i) {
+      const uint32_t rgb = ToRgb(shown_.Palette()[i]);
+      colours_[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
+                               static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+    }
+    coloursFormat_ = surface->format->format;
   }
+  const std::array<uint32_t, 16>& colours = colours_;
   // The frame around the picture is the picture's own background, colour 0.
   if (full) SDL_FillRect(surface, nullptr, shown_.HasFrame() ? colours[0] : 0);
   const Viewport view = FitPicture(surface->w, surface->h);

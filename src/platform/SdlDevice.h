@@ -78,6 +78,8 @@ class SdlDevice : public Device {
   bool frameShown_ = false;  // something has been put on the screen
 
   PresentedFrame shown_;  // the last presented frame
+  std::array<uint32_t, 16> colours_{};  // its palette in the window's format
+  uint32_t coloursFormat_ = 0;          // that format; 0: not mapped yet
 
   std::deque<std::string> keys_;
   int mouseX_ = 0, mouseY_ = 0;  // window pixels

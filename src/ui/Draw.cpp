@@ -51,7 +51,7 @@ void FillBox(Framebuffer& fb, int x1, int y1, int x2, int y2, int colour) {
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), Framebuffer::kHeight - 1);
   if (left > right || top > bottom) return;
-  uint8_t* pixels = fb.MutableRows(top, bottom);
+  uint8_t* pixels = fb.MutableArea(left, top, right, bottom);
   for (int y = top; y <= bottom; ++y) {
     std::fill(pixels + y * Framebuffer::kWidth + left, pixels + y * Framebuffer::kWidth + right + 1,
               static_cast<uint8_t>(colour & 15));

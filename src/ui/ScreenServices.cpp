@@ -1,7 +1,9 @@
 #include "ui/ScreenServices.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "base/Cp437.h"
 #include "base/NumberText.h"
@@ -13,6 +15,18 @@ namespace drill {
 namespace {
 
 constexpr double kShortestWait = 0.001;
+
+// For each row of a glyph (8 pixels, the leftmost in the top bit), the byte
+// mask of the pixels it sets: a row of a character is then one masked word.
+using RowMask = std::array<uint8_t, 8>;
+constexpr std::array<RowMask, 256> MakeRowMasks() {
+  std::array<RowMask, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < 8; ++x) masks[bits][x] = (bits & (0x80 >> x)) ? 0xFF : 0;
+  }
+  return masks;
+}
+constexpr std::array<RowMask, 256> kRowMasks = MakeRowMasks();
 
 }  // namespace
 
@@ -48,12 +62,13 @@ void ScreenServices::DrawChar(unsigned char code) {
   if (row_ >= 1 && row_ <= kRows && column_ >= 1 && column_ <= kColumns) {
     const Glyph& glyph = GlyphOf(code);
     const int left = (column_ - 1) * 8, top = (row_ - 1) * 16;
-    uint8_t* pixels = frame_.MutableRows(top, top + 15);
+    uint8_t* pixels = frame_.MutableArea(left, top, left + 7, top + 15);
+    const uint64_t ink = 0x0101010101010101u * static_cast<uint8_t>(textColour_);
     for (int y = 0; y < 16; ++y) {
-      uint8_t* line = pixels + (top + y) * Framebuffer::kWidth + left;
-      for (int x = 0; x < 8; ++x) {
-        line[x] = (glyph[y] & (0x80 >> x)) ? static_cast<uint8_t>(textColour_) : 0;
-      }
+      uint64_t mask;
+      std::memcpy(&mask, kRowMasks[glyph[y]].data(), sizeof mask);
+      const uint64_t row = mask & ink;
+      std::memcpy(pixels + (top + y) * Framebuffer::kWidth + left, &row, sizeof row);
     }
   }
   // Text runs on into the next row at the right edge, as on the PC's screen.
@@ -179,6 +194,7 @@ void ScreenServices::Refresh(bool force) {
   const bool limited = !force && !inputSincePresent_;
   if (limited && lastPresent_ >= 0 && now - lastPresent_ < kFrameInterval) return;
   device_.Present(frame_);
+  frame_.MarkShown();
   presentedVersion_ = frame_.Version();
   lastPresent_ = now;
   inputSincePresent_ = false;

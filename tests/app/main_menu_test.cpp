@@ -106,7 +106,7 @@ TEST_F(MenuFixture, ACapitalLeftInTheButtonTableByAnEarlierScreenActsAsItsSmallL
     state.ui.buttons.entries[9].hotkey = c.leftOver;  // as a screen before left it
     const ButtonNames<MenuButton> buttons = DrawMainMenu(state);
     script.Key(c.key).Key("b");
-    std::string shown;
+    ShownClock shown;
     const MenuButton chosen = PollMainMenu(state, buttons, shown);
     const bool goesOn = c.chosen == MenuButton::kNone;
     EXPECT_EQ(chosen, goesOn ? MenuButton::kBeenden : c.chosen) << c.leftOver << " " << c.key;

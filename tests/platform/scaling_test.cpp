@@ -155,9 +155,9 @@ TEST(ScalingTest, TheFirstWindowTakesTheLargestWholeScaleThatFits) {
     int width, height, scale;
   };
   const Case cases[] = {
-      {800, 600, 1},   {1024, 768, 1},  {1366, 728, 1},  {1280, 1024, 2}, {1920, 1040, 2},
-      {1920, 1080, 2}, {2560, 1440, 2}, {2560, 1560, 3}, {3840, 2120, 4}, {1280, 999, 1},
-      {640, 480, 1},   {320, 200, 1},
+      {800, 600, 1},   {1024, 768, 1},  {1366, 728, 1},  {1280, 1024, 2},
+      {1920, 1040, 2}, {1920, 1080, 2}, {2560, 1440, 2}, {2560, 1560, 3},
+      {3840, 2120, 4}, {1280, 999, 1},  {640, 480, 1},   {320, 200, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WindowScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
@@ -175,6 +175,31 @@ TEST(ScalingTest, TheChangedAreaBoundsEveryChangedPixel) {
   now[479 * 640 + 639] = 2;
   now[200 * 640 + 5] = 3;
   EXPECT_EQ(ChangedArea(now.data(), before.data()), (PixelArea{5, 130, 635, 350}));
+}
+
+// A row compared eight pixels at a time still names the very first and last
+// pixel that differ, wherever they fall in or across the words.
+TEST(ScalingTest, TheChangedSpanOfARowIsExactToThePixel) {
+  const std::vector<uint8_t> before(640, 7);
+  EXPECT_TRUE(ChangedSpan(before.data(), before.data()).Empty());
+  const std::pair<int, int> cases[] = {{0, 0},     {7, 7},     {7, 8},     {8, 15},  {1, 638},
+                                       {639, 639}, {632, 639}, {331, 331}, {0, 639}, {100, 108}};
+  for (const auto& [first, last] : cases) {
+    std::vector<uint8_t> now = before;
+    now[first] = 1;
+    now[last] = 2;
+    const RowSpan span = ChangedSpan(now.data(), before.data());
+    EXPECT_EQ(span.first, first) << first << "-" << last;
+    EXPECT_EQ(span.last, last) << first << "-" << last;
+  }
+  // Looking at pixels 100 … 130 only: the words 96 … 135.
+  std::vector<uint8_t> now = before;
+  now[90] = now[140] = 1;
+  EXPECT_TRUE(ChangedSpan(now.data(), before.data(), 100, 130).Empty());
+  now[97] = now[133] = 1;
+  const RowSpan span = ChangedSpan(now.data(), before.data(), 100, 130);
+  EXPECT_EQ(span.first, 97);
+  EXPECT_EQ(span.last, 133);
 }
 
 // Drawing only the changed area over the last picture gives exactly what
