@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -385,17 +386,23 @@ double SdlDevice::Monotonic() {
 LocalTime SdlDevice::Now() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
   LocalTime time;
-  time.hour = local.tm_hour;
-  time.minute = local.tm_min;
+  if (const std::optional<LocalTime> known = minute_.At(now.tv_sec)) {
+    time = *known;
+  } else {
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    time.hour = local.tm_hour;
+    time.minute = local.tm_min;
+    time.second = local.tm_sec;
+    time.day = local.tm_mday;
+    time.month = local.tm_mon + 1;
+    time.year = local.tm_year + 1900;
+    minute_.Keep(now.tv_sec, time);
+  }
   // A leap second shows as the last ordinary one.
-  time.second = local.tm_sec < 60 ? local.tm_sec : 59;
+  time.second = std::min(time.second, 59);
   time.fraction = static_cast<double>(now.tv_nsec) / 1e9;
-  time.day = local.tm_mday;
-  time.month = local.tm_mon + 1;
-  time.year = local.tm_year + 1900;
   return time;
 }
 

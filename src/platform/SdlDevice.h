@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Device.h"
+#include "platform/LocalMinute.h"
 #include "platform/PresentedFrame.h"
 #include "platform/Scaling.h"
 #include "platform/WindowInput.h"
@@ -77,7 +78,8 @@ class SdlDevice : public Device {
   bool reportFirstFrame_ = false;
   bool frameShown_ = false;  // something has been put on the screen
 
-  PresentedFrame shown_;  // the last presented frame
+  LocalMinute minute_;                  // the clock's minute, read from the zone rules
+  PresentedFrame shown_;                // the last presented frame
   std::array<uint32_t, 16> colours_{};  // its palette in the window's format
   uint32_t coloursFormat_ = 0;          // that format; 0: not mapped yet
 

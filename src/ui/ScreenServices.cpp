@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "base/Cp437.h"
@@ -27,6 +26,18 @@ constexpr std::array<RowMask, 256> MakeRowMasks() {
   return masks;
 }
 constexpr std::array<RowMask, 256> kRowMasks = MakeRowMasks();
+
+// The last `width` decimal digits of a value of the clock, with leading
+// zeros: the waiting menu formats its clock each second, and this costs it
+// nothing beside the C library's formatter.
+void AppendDigits(std::string& text, int value, int width) {
+  const size_t end = text.size() + static_cast<size_t>(width);
+  text.resize(end);
+  unsigned rest = static_cast<unsigned>(value < 0 ? -value : value);
+  for (size_t at = end; at-- > end - static_cast<size_t>(width); rest /= 10) {
+    text[at] = static_cast<char>('0' + rest % 10);
+  }
+}
 
 }  // namespace
 
@@ -211,18 +222,20 @@ double ScreenServices::ElapsedSeconds() {
 
 std::string ScreenServices::TimeText() {
   const LocalTime t = device_.Now();
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.hour % 100, t.minute % 100,
-                t.second % 100);
-  return buffer;
+  std::string text;
+  AppendDigits(text, t.hour, 2);
+  AppendDigits(text += ':', t.minute, 2);
+  AppendDigits(text += ':', t.second, 2);
+  return text;
 }
 
 std::string ScreenServices::DateText() {
   const LocalTime t = device_.Now();
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", t.month % 100, t.day % 100,
-                t.year % 10000);
-  return buffer;
+  std::string text;
+  AppendDigits(text, t.month, 2);
+  AppendDigits(text += '-', t.day, 2);
+  AppendDigits(text += '-', t.year, 4);
+  return text;
 }
 
 void ScreenServices::SeedFromClock() {
