@@ -11,12 +11,16 @@
 // And a key's way to the screen: "s" in the main menu, sent a few
 // milliseconds after the clock's second showed, until the statistics' pixels
 // are in the window that fills the screen; the worst of many such phases.
-// Goal: at most 16.7 ms at 3840×2160.
+// Goal: at most 16.7 ms at 3840×2160. The same change of the whole screen as
+// the whole program's processor time, goal at most 2.5 ms at 3840×2160; the
+// idle main menu and the reference side by side; and /INDEX beside /INFO on a
+// bank of 1200 questions.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +30,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/Framebuffer.h"
 #include "platform/PresentedFrame.h"
@@ -38,6 +43,7 @@ namespace {
 
 constexpr double kDeadline = 15.0;
 constexpr double kIdleSeconds = 10.0;
+constexpr double kBesideSeconds = 30.0;
 const std::string kFirstFrame = "first-frame-ns ";
 
 // The desktop of a common monitor: the window opens at twice the picture's size.
@@ -81,6 +87,13 @@ double SumOverThreads(pid_t pid, Read read) {
   return total;
 }
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t half = values.size() / 2;
+  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
 // Processor seconds of all the process's threads: the scheduler's nanosecond
 // count, and the coarser clock ticks of utime + stime.
 double ScheduledSeconds(pid_t pid) {
@@ -89,6 +102,10 @@ double ScheduledSeconds(pid_t pid) {
     double nanoseconds = 0;
     return stat >> nanoseconds ? nanoseconds / 1e9 : 0.0;
   });
+}
+
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
 double TickSeconds(pid_t pid) {
@@ -192,14 +209,94 @@ void BM_IdleMinimalSdl(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleMinimalSdl)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
+// Both at once, on one display, over the same 30 s: the machine's load falls
+// on both alike, so their ratio holds still where two runs one after the
+// other differ by a fifth. Goal: drill at most 1.05 times the reference.
+void BM_IdleBesideMinimalSdl(benchmark::State& state) {
+  VirtualDisplay display;
+  TempFolder data;
+  if (!StartDisplay(state, display, data)) return;
+  Child drill, reference;
+  std::string error;
+  if (!StartProgram(drill, display, data, &error) ||
+      !reference.Start({MINIMAL_SDL}, {{"DISPLAY", display.Name()}}, data.Path(), &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  drill.WaitExit(1.0);  // both past their start, into the wait
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const double drillBefore = ScheduledSeconds(drill.Pid());
+    const double referenceBefore = ScheduledSeconds(reference.Pid());
+    const double start = Now();
+    if (drill.WaitExit(kBesideSeconds) || !reference.Running()) {
+      state.SkipWithError("a program ended while it should wait");
+      break;
+    }
+    const double elapsed = Now() - start;
+    state.SetIterationTime(elapsed);
+    const double drillSpent = ScheduledSeconds(drill.Pid()) - drillBefore;
+    const double referenceSpent = ScheduledSeconds(reference.Pid()) - referenceBefore;
+    state.counters["drill_us_per_s"] = drillSpent / elapsed * 1e6;
+    state.counters["reference_us_per_s"] = referenceSpent / elapsed * 1e6;
+    ratios.push_back(referenceSpent > 0 ? drillSpent / referenceSpent : 0.0);
+  }
+  state.counters["ratio_median"] = Median(ratios);
+}
+BENCHMARK(BM_IdleBesideMinimalSdl)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+
+// --- the command line on a bank of 1200 questions ---
+
+// One run of `drill <argument>` in a folder with 1200 blank questions: its
+// time from start to end, and the processor time it took. Goal: /INDEX
+// within 1.2 times /INFO plus the time to read the 3 MB bank.
+void BM_CommandLine(benchmark::State& state, const char* argument) {
+  TempFolder data;
+  if (!data.WriteBlankBank(1201)) {
+    state.SkipWithError("cannot write the question bank");
+    return;
+  }
+  double processor = 0;
+  for (auto _ : state) {
+    Child program;
+    std::string error;
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    const double start = Now();
+    if (!program.Start({DRILL_BINARY, argument}, {{"DISPLAY", ""}, {"DRILL_DATA", data.Path()}},
+                       data.Path(), &error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    const std::optional<int> status = program.WaitExit(kDeadline);
+    state.SetIterationTime(Now() - start);
+    getrusage(RUSAGE_CHILDREN, &after);
+    if (status != 0) {
+      state.SkipWithError(("drill " + std::string(argument) + " failed: " + program.Err()).c_str());
+      break;
+    }
+    processor += Seconds(after.ru_utime) + Seconds(after.ru_stime) - Seconds(before.ru_utime) -
+                 Seconds(before.ru_stime);
+  }
+  state.counters["cpu_ms"] = processor * 1000.0 / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_CommandLine, info, "/INFO")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(BM_CommandLine, index, "/INDEX")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+
 // --- the device's work for a frame ---
 
 // A screen with text and panels all over: the worst a full change brings.
 void FillScreen(Framebuffer& frame, int shade) {
   for (int y = 0; y < kPictureHeight; ++y) {
     for (int x = 0; x < kPictureWidth; ++x) {
-      frame.MutablePixels()[y * kPictureWidth + x] =
-          static_cast<uint8_t>((x / 8 + y / 16 + shade) % 3 == 0 ? 8 : (x * 7 + y * 3 + shade) % 16);
+      frame.MutablePixels()[y * kPictureWidth + x] = static_cast<uint8_t>(
+          (x / 8 + y / 16 + shade) % 3 == 0 ? 8 : (x * 7 + y * 3 + shade) % 16);
     }
   }
 }
@@ -224,7 +321,8 @@ void PresentInTurn(benchmark::State& state, Framebuffer* frames, int count) {
     next = (next + 1) % count;
     benchmark::DoNotOptimize(window.data());
   }
-  state.counters["pixels_per_frame"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
+  state.counters["pixels_per_frame"] =
+      static_cast<double>(drawn) / static_cast<double>(state.iterations());
 }
 
 void BM_FullChange(benchmark::State& state) {
@@ -436,6 +534,38 @@ BENCHMARK(BM_KeyAfterClockTick)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(18);
+
+// The whole program's processor time for a change of the whole screen in a
+// window that fills it: "s" from the main menu to the statistics and "o"
+// back, each drawn, scaled and sent to the X server. Goal: at most 2.5 ms a
+// change at 3840×2160.
+void BM_FullChangeWholeProgram(benchmark::State& state) {
+  KeyRig rig;
+  if (!rig.Start(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) return;
+  std::vector<double> perChange;
+  for (auto _ : state) {
+    const double before = ScheduledSeconds(rig.program.Pid());
+    const double start = Now();
+    rig.Press(XK_s);
+    const bool there = PollUntil([&] { return rig.InStatistics(); }, 5).has_value();
+    rig.Press(XK_o);
+    if (!there || !PollUntil([&] { return rig.InMenu(); }, 5)) {
+      state.SkipWithError("the screens did not change");
+      break;
+    }
+    state.SetIterationTime((Now() - start) / 2);
+    perChange.push_back((ScheduledSeconds(rig.program.Pid()) - before) / 2);
+  }
+  // The median: a shared machine's page scanning and neighbours fall on a
+  // few of the changes and would lift a mean by a fifth.
+  state.counters["cpu_ms_per_change"] = Median(perChange) * 1000.0;
+}
+BENCHMARK(BM_FullChangeWholeProgram)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace
 }  // namespace drill::realwindow

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace drill {
 namespace {
@@ -122,27 +123,25 @@ std::string NoLongerReadable(const QuestionBank& bank, int number) {
          " nicht mehr zu lesen";
 }
 
-// The index codes from the whole bank read once (at most 1201 records, a
-// fifth of the reader's limit), instead of opening the file for each question.
-std::optional<std::string> CodesFromBytes(const QuestionBank& bank, const std::string& bytes,
-                                          std::string& index) {
-  for (int number = 1; number <= bank.QuestionCount; ++number) {
-    const size_t offset = static_cast<size_t>(number - 1) * Record::kSize;
+// The index codes of the bank's questions, read front to back through one
+// handle in batches of records: the file is read once and at most its first
+// questions' 3 MB are read at all, through a buffer of 64 KB that stays in
+// the cache instead of a copy of the whole file.
+std::optional<std::string> ReadIndexCodes(const QuestionBank& bank, std::string& index) {
+  constexpr int kBatch = 24;  // records a read
+  std::ifstream file(SystemPath(BankPath(bank)), std::ios::binary);
+  std::vector<char> batch(static_cast<size_t>(kBatch) * Record::kSize);
+  for (int first = 1; first <= bank.QuestionCount; first += kBatch) {
+    const int count = std::min(kBatch, bank.QuestionCount - first + 1);
+    file.read(batch.data(), static_cast<std::streamsize>(count) * Record::kSize);
+    const int whole = file ? count : static_cast<int>(file.gcount() / Record::kSize);
+    for (int r = 0; r < whole; ++r) {
+      index.append(batch.data() + static_cast<size_t>(r) * Record::kSize + Record::kIndexCodeOffset,
+                   Record::kIndexCodeWidth);
+      index += "\r\n";
+    }
     // A bank that shrank since it was counted gives no index rather than blank lines.
-    if (offset + Record::kSize > bytes.size()) return NoLongerReadable(bank, number);
-    index.append(bytes, offset + Record::kIndexCodeOffset, Record::kIndexCodeWidth);
-    index += "\r\n";
-  }
-  return std::nullopt;
-}
-
-// The same a record at a time: for a bank past the reader's limit, whose
-// first records are still the questions.
-std::optional<std::string> CodesByRecord(QuestionBank& bank, std::string& index) {
-  for (int number = 1; number <= bank.QuestionCount; ++number) {
-    if (!LoadQuestion(bank, number)) return NoLongerReadable(bank, number);
-    index += bank.CurrentIndexCode;
-    index += "\r\n";
+    if (whole < count) return NoLongerReadable(bank, first + whole);
   }
   return std::nullopt;
 }
@@ -153,15 +152,7 @@ IndexWrite WriteIndex(QuestionBank& bank, const FileSystem& files) {
   std::string index;
   index.reserve(static_cast<size_t>(std::max(bank.QuestionCount, 0)) *
                 (Record::kIndexCodeWidth + 2));
-  const FileRead read = ReadFile(BankPath(bank));
-  std::optional<std::string> failure;
-  if (read.bytes) {
-    failure = CodesFromBytes(bank, *read.bytes, index);
-  } else if (read.fault == ReadFault::kTooLarge) {
-    failure = CodesByRecord(bank, index);
-  } else {
-    failure = NoLongerReadable(bank, 1);
-  }
+  std::optional<std::string> failure = ReadIndexCodes(bank, index);
   if (bank.QuestionCount <= 0) failure.reset();
   if (failure) return {*failure};
   if (const WriteResult result = WriteWholeFile(IndexPath(bank), index, files); !result) {

@@ -259,7 +259,9 @@ FileRead ReadFile(const std::string& path) {
   size_t size = 0;
   Handle file(OpenRegular(path, read, size));
   if (!file.Valid()) return read;
-  std::string bytes(size, '\0');
+  // A byte of room past the size the file had, so that the read that finds
+  // its end needs no larger buffer: a file is filled in once, not twice.
+  std::string bytes(size + 1, '\0');
   size_t filled = 0;
   for (;;) {
     // One byte more than the limit shows a file that grew past it.

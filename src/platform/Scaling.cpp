@@ -3,12 +3,44 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace drill {
 namespace {
 
 // Height a desktop keeps for the title bar and frame of a window.
 constexpr int kTitleRoom = 40;
+
+// Output pixels from which a drawing is streamed past the cache: a full
+// change at 4K writes 25 MB that the program never reads back, and writing
+// it without reading each line of it first halves the memory traffic.
+constexpr long kStreamedArea = 256 * 1024;
+
+void StreamRow(const uint32_t* from, uint32_t* to, int count) {
+#if defined(__SSE2__)
+  int i = 0;
+  for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
+  for (; i + 4 <= count; i += 4) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+  }
+  for (; i < count; ++i) to[i] = from[i];
+#else
+  std::copy(from, from + count, to);
+#endif
+}
+
+// Streamed stores may still be on their way: they must have landed before
+// the window system is told to read the pixels.
+void EndStreaming() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
 
 }  // namespace
 
@@ -103,23 +135,35 @@ void ScaleInto(const uint8_t* picture, const uint32_t* colours, const Viewport& 
   for (int c = firstColumn; c <= lastColumn + 1; ++c) {
     runStart[c] = std::clamp(FirstOutput(c, view.width, kPictureWidth), left, right);
   }
+  const auto drawRow = [&](const uint8_t* line, uint32_t* row) {
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+      std::fill(row + (runStart[c] - left), row + (runStart[c + 1] - left), colours[line[c]]);
+    }
+  };
+  // A large area is drawn a row at a time into a row that stays in the
+  // cache and streamed from there into every window row that shows it; a
+  // small one, the clock's second, straight into the window's pixels.
+  const bool large = static_cast<long>(out.width) * out.height >= kStreamedArea;
+  std::vector<uint32_t> scratch(large ? static_cast<size_t>(out.width) : 0);
   const uint32_t* previous = nullptr;
   int previousSource = -1;
   for (int oy = out.y; oy < out.y + out.height; ++oy) {
     uint32_t* row = pixels + static_cast<long>(oy) * pitch + out.x;
     const int source = PictureIndex(oy - view.y, view.height, kPictureHeight);
     // A row that shows the same picture row as the one above is a copy of it.
-    if (source == previousSource) {
+    if (source != previousSource) {
+      drawRow(picture + source * kPictureWidth, large ? scratch.data() : row);
+      previous = large ? scratch.data() : row;
+      previousSource = source;
+      if (!large) continue;
+    }
+    if (large) {
+      StreamRow(previous, row, out.width);
+    } else {
       std::copy(previous, previous + out.width, row);
-      continue;
     }
-    const uint8_t* line = picture + source * kPictureWidth;
-    for (int c = firstColumn; c <= lastColumn; ++c) {
-      std::fill(row + (runStart[c] - left), row + (runStart[c + 1] - left), colours[line[c]]);
-    }
-    previous = row;
-    previousSource = source;
   }
+  if (large) EndStreaming();
 }
 
 int WindowScale(int usableWidth, int usableHeight) {

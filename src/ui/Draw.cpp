@@ -15,6 +15,10 @@ int RoundCoordinate(double value) {
 }
 
 void DrawLine(Framebuffer& fb, int x1, int y1, int x2, int y2, int colour) {
+  if (x1 == x2 || y1 == y2) {
+    FillBox(fb, x1, y1, x2, y2, colour);
+    return;
+  }
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   // Lines far off the screen are not walked pixel by pixel for nothing.

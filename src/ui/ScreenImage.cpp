@@ -1,6 +1,7 @@
 #include "ui/ScreenImage.h"
 
 #include "data/SafeFile.h"
+#include "ui/Draw.h"
 
 namespace drill {
 namespace {
@@ -16,8 +17,7 @@ int Word(const std::vector<uint8_t>& bytes, size_t at) {
 // Byte `address` of display memory holds 8 pixels of a row, the highest bit
 // leftmost; the screen's rows follow one another, so it is pixel address · 8.
 void PutByte(uint8_t* pixels, long address, uint8_t value) {
-  uint8_t* eight = pixels + address * 8;
-  for (int bit = 0; bit < 8; ++bit) eight[bit] = (value & (0x80 >> bit)) ? 15 : 0;
+  PutBits(pixels + address * 8, value, 15);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "ui/ScreenServices.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include "base/Cp437.h"
 #include "base/NumberText.h"
@@ -14,18 +12,6 @@ namespace drill {
 namespace {
 
 constexpr double kShortestWait = 0.001;
-
-// For each row of a glyph (8 pixels, the leftmost in the top bit), the byte
-// mask of the pixels it sets: a row of a character is then one masked word.
-using RowMask = std::array<uint8_t, 8>;
-constexpr std::array<RowMask, 256> MakeRowMasks() {
-  std::array<RowMask, 256> masks{};
-  for (int bits = 0; bits < 256; ++bits) {
-    for (int x = 0; x < 8; ++x) masks[bits][x] = (bits & (0x80 >> x)) ? 0xFF : 0;
-  }
-  return masks;
-}
-constexpr std::array<RowMask, 256> kRowMasks = MakeRowMasks();
 
 // The last `width` decimal digits of a value of the clock, with leading
 // zeros: the waiting menu formats its clock each second, and this costs it
@@ -74,12 +60,9 @@ void ScreenServices::DrawChar(unsigned char code) {
     const Glyph& glyph = GlyphOf(code);
     const int left = (column_ - 1) * 8, top = (row_ - 1) * 16;
     uint8_t* pixels = frame_.MutableArea(left, top, left + 7, top + 15);
-    const uint64_t ink = 0x0101010101010101u * static_cast<uint8_t>(textColour_);
     for (int y = 0; y < 16; ++y) {
-      uint64_t mask;
-      std::memcpy(&mask, kRowMasks[glyph[y]].data(), sizeof mask);
-      const uint64_t row = mask & ink;
-      std::memcpy(pixels + (top + y) * Framebuffer::kWidth + left, &row, sizeof row);
+      PutBits(pixels + (top + y) * Framebuffer::kWidth + left, glyph[y],
+              static_cast<uint8_t>(textColour_));
     }
   }
   // Text runs on into the next row at the right edge, as on the PC's screen.
