@@ -93,8 +93,14 @@ void DrawClock(ProgramState& state, ShownClock& shown) {
     screen.PrintAt(kDateRow, kYearColumn, "." + date.substr(8, 2));
     shown.date = date;
   }
-  screen.PrintAt(kTimeRow, kTimeColumn, time);
-  shown.time = time;
+  // Only the cells that changed: a second mostly moves one digit.
+  const bool whole = shown.drawn.size() != time.size() || shown.colour != screen.TextColour();
+  for (size_t i = 0; i < time.size(); ++i) {
+    if (!whole && shown.drawn[i] == time[i]) continue;
+    screen.PrintAt(kTimeRow, kTimeColumn + static_cast<int>(i), time.substr(i, 1));
+  }
+  shown.time = shown.drawn = time;
+  shown.colour = screen.TextColour();
 }
 
 MenuButton PollMainMenu(ProgramState& state, const ButtonNames<MenuButton>& buttons,
@@ -131,7 +137,10 @@ std::optional<QuizChoice> MainMenu(ProgramState& state) {
   for (;;) {
     if (entry == MenuEntry::kLoadLogo) LoadLogo(state);
     const ButtonNames<MenuButton> buttons = DrawMainMenu(state);
-    shown.date.clear();  // a screen between may have covered it
+    // A screen between may have covered them; the time is drawn anew with
+    // the next second, as it always was.
+    shown.date.clear();
+    shown.drawn.clear();
     switch (PollMainMenu(state, buttons, shown)) {
       case MenuButton::kBeenden:
         return std::nullopt;

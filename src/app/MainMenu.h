@@ -34,11 +34,14 @@ void LoadLogo(ProgramState& state);
 ButtonNames<MenuButton> DrawMainMenu(ProgramState& state);
 // What the menu's clock shows; empty texts: not drawn yet.
 struct ShownClock {
-  std::string time;  // hh:mm:ss
-  std::string date;  // mm-dd-yyyy
+  std::string time;   // hh:mm:ss, the second last drawn
+  std::string date;   // mm-dd-yyyy
+  std::string drawn;  // the time as it stands on the screen; empty: not there
+  int colour = -1;    // the colour it was drawn in
 };
-// The time of day, drawn when its text differs from the time shown, and with
-// it the date (day, month and two-digit year) when that differs too.
+// The time of day, drawn when its text differs from the time shown (only the
+// cells that changed, when it stands on the screen in the same colour), and
+// with it the date (day, month and two-digit year) when that differs too.
 void DrawClock(ProgramState& state, ShownClock& shown);
 // Waits until the trainee chooses: a lower-case hotkey of any entry or the left
 // button alone on one of the menu's `buttons`; the clock runs meanwhile.

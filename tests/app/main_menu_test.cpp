@@ -74,6 +74,23 @@ TEST_F(MenuFixture, TheClockShowsEachNewSecondAndTheDateChangesAtMidnight) {
   EXPECT_EQ(At(after, 12, 42, 8), "00:00:00");
 }
 
+// The clock draws only the cells that changed, yet reads whole each second,
+// across a change of every digit and after a screen that covered it.
+TEST_F(MenuFixture, TheClockReadsWholeEverySecondAndAfterAnotherScreen) {
+  std::vector<std::vector<std::string>> seen(6);
+  device.SetStartTime({9, 59, 57, 0.5, 31, 12, 2026});
+  device.Wait(0.25).Call(Keep(seen[0]));
+  for (int i = 1; i <= 3; ++i) device.Wait(1).Call(Keep(seen[i]));
+  device.Key("s").Wait(0.5).Key("o").Wait(0.25).Call(Keep(seen[4]));
+  device.Wait(1).Call(Keep(seen[5])).Key("b");
+  EXPECT_EQ(Run(), 0);
+  const char* times[] = {"09:59:57", "09:59:58", "09:59:59", "10:00:00", "10:00:01", "10:00:02"};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(At(seen[i], 12, 42, 8), times[i]) << i;
+    EXPECT_EQ(At(seen[i], 10, 42, 8), "31.12.26") << i;
+  }
+}
+
 // Enter, a capital, a hotkey of no button, the right and both buttons do
 // nothing; the run goes on until "b".
 TEST_F(MenuFixture, OnlyTheLowerCaseHotkeysAndTheLeftButtonAct) {
