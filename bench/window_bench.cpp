@@ -209,9 +209,10 @@ void BM_IdleMinimalSdl(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleMinimalSdl)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-// Both at once, on one display, over the same 30 s: the machine's load falls
-// on both alike, so their ratio holds still where two runs one after the
-// other differ by a fifth. Goal: drill at most 1.05 times the reference.
+// Both at once, on one display, seven times 30 s: the machine's load falls
+// on both alike, so their ratio holds better than two runs one after the
+// other, which differ by a fifth; still single half-minutes range over a
+// tenth, so the median counts. Goal: drill at most 1.05 times the reference.
 void BM_IdleBesideMinimalSdl(benchmark::State& state) {
   VirtualDisplay display;
   TempFolder data;
@@ -241,9 +242,12 @@ void BM_IdleBesideMinimalSdl(benchmark::State& state) {
     state.counters["reference_us_per_s"] = referenceSpent / elapsed * 1e6;
     ratios.push_back(referenceSpent > 0 ? drillSpent / referenceSpent : 0.0);
   }
+  if (ratios.empty()) return;
   state.counters["ratio_median"] = Median(ratios);
+  state.counters["ratio_lowest"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_highest"] = *std::max_element(ratios.begin(), ratios.end());
 }
-BENCHMARK(BM_IdleBesideMinimalSdl)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_IdleBesideMinimalSdl)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(7);
 
 // --- the command line on a bank of 1200 questions ---
 
