@@ -11,3 +11,13 @@
 #define DRILL_WINDOWS_FILES 0
 #define DRILL_POSIX_FILES 1
 #endif
+
+#include <string>
+
+namespace drill {
+
+// What a file that is not a regular one is, in the words of FileRead::Reason,
+// from its FileRead::mode; each half knows its system's file types.
+std::string NotRegularReason(unsigned mode);
+
+}  // namespace drill

@@ -2,10 +2,33 @@
 // in SafeFilePosix.cpp and SafeFileWindows.cpp (FileHalf.h picks one).
 #include "data/SafeFile.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "data/FileHalf.h"
+
 namespace drill {
+
+std::string WriteResult::Reason() const {
+  return std::strerror(error);
+}
+
+std::string FileRead::Reason() const {
+  switch (fault) {
+    case ReadFault::kNone:
+      return "";
+    case ReadFault::kMissing:
+      return "sie fehlt";
+    case ReadFault::kNotRegular:
+      return NotRegularReason(mode);
+    case ReadFault::kTooLarge:
+      return "größer als " + std::to_string(kLargestFile >> 20) + " MiB";
+    case ReadFault::kFailed:
+      break;
+  }
+  return std::strerror(error);
+}
 
 std::string TemporaryPath(const std::string& path) {
   return path + ".tmp";

@@ -137,34 +137,15 @@ int PutFolderInPlace(const std::string& temporary, const std::string& folder,
   return error;
 }
 
+
+}  // namespace
+
 std::string NotRegularReason(unsigned mode) {
   if (mode == 0) return "ist ein Verweis auf etwas, das fehlt";
   if (S_ISDIR(mode)) return "ist ein Ordner, keine Datei";
   if (S_ISFIFO(mode)) return "ist eine benannte Pipe (FIFO), keine Datei";
   if (S_ISSOCK(mode)) return "ist ein Socket, keine Datei";
   return "ist ein Gerät, keine Datei";
-}
-
-}  // namespace
-
-std::string WriteResult::Reason() const {
-  return std::strerror(error);
-}
-
-std::string FileRead::Reason() const {
-  switch (fault) {
-    case ReadFault::kNone:
-      return "";
-    case ReadFault::kMissing:
-      return "sie fehlt";
-    case ReadFault::kNotRegular:
-      return NotRegularReason(mode);
-    case ReadFault::kTooLarge:
-      return "größer als " + std::to_string(kLargestFile >> 20) + " MiB";
-    case ReadFault::kFailed:
-      break;
-  }
-  return std::strerror(error);
 }
 
 namespace {

@@ -163,12 +163,6 @@ void Remove(const std::string& path) {
   ::DeleteFileW(Widen(path).c_str());
 }
 
-std::string NotRegularReason(unsigned mode) {
-  if (mode == 0) return "ist ein Verweis auf etwas, das fehlt";
-  if (mode == S_IFDIR) return "ist ein Ordner, keine Datei";
-  if (mode == S_IFIFO) return "ist eine benannte Pipe (FIFO), keine Datei";
-  return "ist ein Gerät, keine Datei";
-}
 
 // The file type of an open handle in the terms of FileRead::mode.
 unsigned ModeOf(HANDLE file) {
@@ -234,24 +228,11 @@ HANDLE OpenRegular(const std::string& path, FileRead& read, size_t& size) {
 
 }  // namespace
 
-std::string WriteResult::Reason() const {
-  return std::strerror(error);
-}
-
-std::string FileRead::Reason() const {
-  switch (fault) {
-    case ReadFault::kNone:
-      return "";
-    case ReadFault::kMissing:
-      return "sie fehlt";
-    case ReadFault::kNotRegular:
-      return NotRegularReason(mode);
-    case ReadFault::kTooLarge:
-      return "größer als " + std::to_string(kLargestFile >> 20) + " MiB";
-    case ReadFault::kFailed:
-      break;
-  }
-  return std::strerror(error);
+std::string NotRegularReason(unsigned mode) {
+  if (mode == 0) return "ist ein Verweis auf etwas, das fehlt";
+  if (mode == S_IFDIR) return "ist ein Ordner, keine Datei";
+  if (mode == S_IFIFO) return "ist eine benannte Pipe (FIFO), keine Datei";
+  return "ist ein Gerät, keine Datei";
 }
 
 FileRead ReadFile(const std::string& path) {

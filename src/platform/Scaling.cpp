@@ -152,10 +152,11 @@ void ScaleInto(const uint8_t* picture, const uint32_t* colours, const Viewport& 
     const int source = PictureIndex(oy - view.y, view.height, kPictureHeight);
     // A row that shows the same picture row as the one above is a copy of it.
     if (source != previousSource) {
-      drawRow(picture + source * kPictureWidth, large ? scratch.data() : row);
-      previous = large ? scratch.data() : row;
+      uint32_t* drawn = large ? scratch.data() : row;
+      drawRow(picture + source * kPictureWidth, drawn);
+      previous = drawn;
       previousSource = source;
-      if (!large) continue;
+      if (drawn == row) continue;  // drawn in place
     }
     if (large) {
       StreamRow(previous, row, out.width);
