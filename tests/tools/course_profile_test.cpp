@@ -378,8 +378,8 @@ TEST(BundledCourseTest, CoversEveryAreaOfTheExam) {
   };
   const Area areas[] = {
       {"Tarifvertrag und Mitbestimmung", {"08"}, 15},
-      {"Verbraucherschutz", {"09"}, 15},
-      {"Wirtschaftsordnung", {"10"}, 15},
+      {"Verbraucherschutz", {"09"}, 25},
+      {"Wirtschaftsordnung", {"10"}, 25},
       {"Umweltschutz", {"1101"}, 15},
       {"Nachhaltigkeit", {"1102"}, 15},
       {"Sozialversicherung", {"040301", "040303", "040304"}, 15},
@@ -388,10 +388,21 @@ TEST(BundledCourseTest, CoversEveryAreaOfTheExam) {
       {"Geld und Konjunktur", {"0603"}, 15},
       {"Rechtsformen", {"010403", "010404", "010405"}, 15},
       {"Berufsausbildung", {"0402"}, 15},
-      {"Beschaffung und Lager", {"12"}, 12},
+      {"Beschaffung und Lager", {"12"}, 25},
       {"Organisation", {"0703"}, 12},
       {"Insolvenz", {"0303"}, 12},
       {"Versicherungen", {"0304"}, 12},
+      {"Marketing und Absatz", {"05"}, 25},
+      {"Wahl der Rechtsform und Gewerbeanzeige", {"010501"}, 8},
+      {"E-Rechnung", {"020404"}, 8},
+      {"EZB und Inflationsziel", {"060305"}, 8},
+      {"Führungsstile und Zentralisation", {"070303"}, 8},
+      {"Projektorganisation und Gantt-Diagramm", {"070304"}, 8},
+      {"Button-Lösung und Kündigungsbutton", {"090301"}, 8},
+      {"Unbestellte Leistungen", {"090302"}, 8},
+      {"Digitale Produkte", {"090303"}, 8},
+      {"EU-Binnenmarkt", {"1003"}, 8},
+      {"Höchstbestand", {"120203"}, 8},
   };
   std::vector<Problem> problems;
   const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
