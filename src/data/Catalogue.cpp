@@ -236,6 +236,7 @@ bool SaveSelection(LearningData& data, std::string_view fileName) {
 }
 
 void MarkLessonTopics(LearningData& data) {
+  FinishEarlierSave(data);
   const CatalogueLoad topics = LoadCatalogue(data, kTopicCatalogue);
   // The program only rewrites catalogues that exist.
   if (!topics.found) return;
@@ -279,12 +280,14 @@ std::optional<std::string> LoggedTime(LearningData& data, float seconds) {
 }  // namespace
 
 void MarkChosenLessons(LearningData& data) {
+  FinishEarlierSave(data);
   if (const auto bytes = StarredLessons(data)) {
     SaveDataFile(data, data.PathOf(kLessonCatalogue), *bytes);
   }
 }
 
 void SaveRunEnd(LearningData& data, float seconds) {
+  FinishEarlierSave(data);
   const std::optional<std::string> lessons = StarredLessons(data);
   if (!lessons) {
     AppendRunTime(data, seconds);

@@ -133,6 +133,7 @@ ExamHistory ReadExamHistory(LearningData& data) {
 
 bool SaveExam(LearningData& data, const std::vector<ExamAnswer>& answers,
               const ExamRecord& record) {
+  FinishEarlierSave(data);
   std::vector<WholeFile> files;
   bool whole = true;
   if (LoadAnswerStats(data) == ReadStatus::kUnreadable) {

@@ -49,6 +49,16 @@ bool NoChangeStanding(LearningData& data, const std::string& path) {
   return false;
 }
 
+}  // namespace
+
+void FinishEarlierSave(LearningData& data) {
+  std::string said;
+  FinishChange(data.PathOf(kJournalFile), data.files, nullptr, &said);
+  if (!said.empty()) data.Events().Notice(said);
+}
+
+namespace {
+
 // The first of the trainee's files that the change names.
 std::string FirstFile(const FileChange& change) {
   if (!change.writes.empty()) return change.writes.front().path;

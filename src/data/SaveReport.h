@@ -30,6 +30,12 @@ bool AppendDataLine(LearningData& data, const std::string& path, std::string_vie
 // that is not saved (the journal itself only on stderr); a removal that failed
 // is told as one. True when the whole change was made.
 bool SaveDataChange(LearningData& data, const FileChange& change);
+// Finishes a save of several files that a journal of the data folder still
+// holds (told on stderr). A save that reads the files it changes calls this
+// first: read before, they could be the old ones, written back over the new.
+// While the journal cannot be finished, the save that follows fails and says so.
+void FinishEarlierSave(LearningData& data);
+
 // Tells a change that CommitChange could not make, as SaveDataChange does.
 void ReportFailedChange(LearningData& data, const FileChange& change, const WriteResult& result,
                         const ChangeReport& report);
