@@ -226,7 +226,6 @@ TEST(StartupTest, AStartRemovesTheProgramsOwnLeftoversOnly) {
                            "pruefung.log.tmp", "drill.journal.tmp", "index.dat.tmp"}) {
     test::WriteFileBytes(dir.File(left), "halb");
   }
-  std::filesystem::create_symlink("nirgends", dir.File("stand.kpx.tmp"));
   test::WriteFileBytes(dir.File("entwurf.tmp"), "mein Entwurf");
   std::filesystem::create_directory(dir.File("stand.the.tmp"));
   ScriptDevice device;

@@ -2,7 +2,9 @@
 // every count carried to the same question and the choices kept by key.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <signal.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -12,7 +14,9 @@
 #include "Course.h"
 #include "Migrate.h"
 #include "support/Files.h"
+#if !defined(_WIN32)
 #include "support/Process.h"
+#endif
 
 namespace drill::bank {
 namespace {
@@ -256,6 +260,7 @@ TEST_F(MigrateTest, AnyErrorLeavesTheFolderAsItWas) {
   }
 }
 
+#if !defined(_WIN32)
 // A migration killed at any step leaves the data folder old or new, and
 // whatever it left beside the folder goes with the next migration, even one
 // that is refused.
@@ -296,6 +301,7 @@ TEST_F(MigrateTest, TheNextMigrationRemovesWhatAKilledOneLeft) {
   // The kills did leave something behind to remove.
   EXPECT_GT(leftBehind, 0);
 }
+#endif  // a child killed at every step: POSIX processes
 
 }  // namespace
 }  // namespace drill::bank
