@@ -190,7 +190,7 @@ TEST(WindowsFilesTest, AStaleTemporaryIsRemovedAndTheNewOneCreated) {
   TempDir dir;
   const fs::path file = dir.File("stat.dat");
   WriteFileBytes(file, kOld);
-  WriteFileBytes(dir.File("stat.dat.tmp"), std::string(4096, 'x'));
+  WriteFileBytes(dir.File("stat.dat.tmp"), std::string(100000, 'x'));
   ASSERT_TRUE(WriteWholeFile(file.string(), kNew));
   EXPECT_EQ(ReadFileBytes(file), kNew);
   EXPECT_EQ(test::NamesIn(dir.Path()), (std::set<std::string>{"stat.dat"}));
