@@ -70,9 +70,9 @@ WriteResult CommitChange(const std::string& journalPath, const FileChange& chang
 // if there is one, and removes it. The journal's names are never written
 // through a link (a link is replaced itself), and a file that already holds its
 // new contents is not written again. A journal that can never be finished (not
-// whole, a name twice, larger than any journal, not a file, or naming a folder)
-// is removed unused. `said` gets a line for stderr when there was something to
-// tell.
+// whole, a name twice, larger than any journal, a pipe or a link to nowhere, or
+// naming a folder) is removed unused; a folder under the journal's name stays,
+// and is told. `said` gets a line for stderr when there was something to tell.
 WriteResult FinishChange(const std::string& journalPath, const FileSystem& files = {},
                          std::string* failed = nullptr, std::string* said = nullptr);
 

@@ -366,7 +366,7 @@ std::string WriteFailure(const std::string& file, const WriteResult& result) {
 // staged folder (new, or the old contents after the exchange), its temporary,
 // and the old folder set aside on Windows. Only while `target` stands: should
 // a kill on Windows have left it moved aside, these are the trainee's data.
-void RemoveLeftovers(const fs::path& target) {
+void RemoveMigrationLeftovers(const fs::path& target) {
   std::error_code error;
   if (!fs::is_directory(target, error)) return;
   const std::string staged = target.string() + kStagedSuffix;
@@ -412,8 +412,9 @@ MigrateResult MigrateDataFolder(const fs::path& data, const fs::path& course,
   MigrateResult result;
   try {
     // First of all, even when this migration is refused: no leftover outlasts it.
-    if (std::error_code missing; fs::exists(data, missing)) {
-      if (const fs::path found = fs::canonical(data, missing); !missing) RemoveLeftovers(found);
+    std::error_code missing;
+    if (const fs::path found = fs::canonical(data, missing); !missing) {
+      RemoveMigrationLeftovers(found);
     }
     for (const fs::path& dir : {data, course}) {
       if (const auto trouble = FolderTrouble(dir)) throw Failure{dir.string() + ": " + *trouble};
