@@ -1,5 +1,6 @@
 // What would go wrong in the trainer, found before a trainee sees it.
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <unordered_set>
 
@@ -61,8 +62,8 @@ SourcePlace TextLinePlace(const SourceQuestion& q, size_t line) {
 }
 
 SourcePlace ExplanationLinePlace(const SourceQuestion& q, size_t line) {
-  return {q.place.file, line < q.explanationLineNumbers.size() ? q.explanationLineNumbers[line]
-                                                               : q.place.line};
+  return {q.place.file,
+          line < q.explanationLineNumbers.size() ? q.explanationLineNumbers[line] : q.place.line};
 }
 
 void CheckExplanation(Checker& c, const SourceQuestion& q) {
@@ -178,8 +179,8 @@ void CheckKeys(Checker& c, const SourceEntry& e, const KeySet& selecting) {
     }
   });
   if (faults > kToldKeyFaults) {
-    c.Error(e.place, "und " + std::to_string(faults - kToldKeyFaults) +
-                         " weitere fehlerhafte Schlüssel");
+    c.Error(e.place,
+            "und " + std::to_string(faults - kToldKeyFaults) + " weitere fehlerhafte Schlüssel");
   }
 }
 
@@ -235,10 +236,28 @@ void CheckLessons(Checker& c, const Course& course, const std::vector<std::strin
   }
 }
 
+// A question that rests on the figures or the law of a year before `year`
+// may teach what no longer holds: its author looks at it again.
+void CheckYears(Checker& c, const Course& course, int year) {
+  for (const SourceQuestion& q : course.questions) {
+    if (q.year > 0 && q.year < year) {
+      c.Warning(q.yearPlace, "die Frage " + q.code + " hat den Stand " + std::to_string(q.year) +
+                                 "; im Jahr " + std::to_string(year) +
+                                 " sind ihre Zahlen und ihr Recht zu prüfen");
+    }
+  }
+}
+
 }  // namespace
 
-std::vector<Problem> CheckCourse(const Course& course) {
+int CurrentYear() {
+  const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  return static_cast<int>(std::chrono::year_month_day{today}.year());
+}
+
+std::vector<Problem> CheckCourse(const Course& course, int year) {
   Checker c;
+  CheckYears(c, course, year > 0 ? year : CurrentYear());
   if (course.questions.size() > QuestionBank::kMaxQuestions) {
     c.Error(course.questions[QuestionBank::kMaxQuestions].place,
             "mehr als 1200 Fragen (" + std::to_string(course.questions.size()) + ")");

@@ -169,6 +169,7 @@ CourseProfile ProfileOf(const Course& course) {
   profile.questions = static_cast<int>(course.questions.size());
   for (const SourceQuestion& q : course.questions) {
     profile.explained += !q.explanation.empty();
+    if (q.year > 0) ++profile.years[q.year];
     std::vector<SourceAnswer> answers(
         q.answers.begin(), q.answers.begin() + std::min<size_t>(q.answers.size(), kMaxAnswers));
     if (answers.empty()) continue;
@@ -186,7 +187,26 @@ CourseProfile ProfileOf(const Course& course) {
   return profile;
 }
 
-std::string DescribeProfile(const CourseProfile& p) {
+namespace {
+
+// "Stand: 40 Fragen mit Jahr (2026: 2, 2027: 38), 2 davon vor 2027"
+std::string YearLine(const CourseProfile& p, int year) {
+  int dated = 0, before = 0;
+  std::string years;
+  for (const auto& [y, count] : p.years) {
+    dated += count;
+    if (y < year) before += count;
+    years += (years.empty() ? "" : ", ") + std::to_string(y) + ": " + std::to_string(count);
+  }
+  std::string line = "Stand: " + std::to_string(dated) + " Fragen mit Jahr";
+  if (dated > 0) line += " (" + years + ")";
+  if (year > 0) line += ", " + std::to_string(before) + " davon vor " + std::to_string(year);
+  return line + "\n";
+}
+
+}  // namespace
+
+std::string DescribeProfile(const CourseProfile& p, int year) {
   std::string text = "Profil der Antworten in " + std::to_string(p.questions) + " Fragen:\n";
   text += Row("  Stelle in der Datei:", {"1", "2", "3", "4", "5"});
   text += Row("  die einzige richtige (" + std::to_string(p.oneRight) + " Fragen):",
@@ -200,6 +220,7 @@ std::string DescribeProfile(const CourseProfile& p) {
   text += "  Folgezeilen haben " + Percent(p.rightContinued, p.rightAnswers) +
           " der richtigen und " + Percent(p.wrongContinued, p.wrongAnswers) +
           " der falschen Antworten;\n    richtig sind davon " + Observed(p.continuedRight) + "\n";
+  text += YearLine(p, year);
   text += "Erläuterungen: " + std::to_string(p.explained) + " von " + std::to_string(p.questions) +
           " Fragen haben eine\n";
   return text;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ inline constexpr int kMaxAnswers = 5;
 
 struct CourseProfile {
   int questions = 0;
-  int explained = 0;  // questions with an explanation
+  int explained = 0;         // questions with an explanation
+  std::map<int, int> years;  // dated questions ("stand"), by their year
   // Questions with exactly one right answer: where it stands in the file.
   int oneRight = 0;
   std::array<Pattern, kMaxAnswers> oneRightAt;
@@ -43,8 +45,9 @@ struct CourseProfile {
 };
 
 CourseProfile ProfileOf(const Course& course);
-// The lines `check` prints after its problems.
-std::string DescribeProfile(const CourseProfile& profile);
+// The lines `check` prints after its problems; the dated questions are
+// counted against `year`, the year they are checked for.
+std::string DescribeProfile(const CourseProfile& profile, int year = 0);
 // A warning for every pattern a trainee could learn.
 std::vector<Problem> ProfileWarnings(const CourseProfile& profile);
 
