@@ -54,13 +54,14 @@ TEST(BankTest, BuildThenDumpThenBuildGivesTheSameBytes) {
   // One record for each question: code, number of lines, eight lines of 70.
   const std::string blank(70, ' ');
   const auto line = [&](const std::string& text) { return (text + blank).substr(0, 70) + "\r\n"; };
-  EXPECT_EQ(a.at("erlaeut.asc"),
-            "0101010001 4\r\n" +
-                line("Angebot und Annahme: zwei \x81" "bereinstimmende Willenserkl\x84rungen") +
-                line("(\x15\x15 145 ff. BGB).") + line("") +
-                line("  Die Bezahlung erf\x81llt den Vertrag erst.") + line("") + line("") +
-                line("") + line("") + "0101020001 0\r\n" + line("") + line("") + line("") +
-                line("") + line("") + line("") + line("") + line(""));
+  EXPECT_EQ(a.at("erlaeut.asc"), "0101010001 4\r\n" +
+                                     line("Angebot und Annahme: zwei \x81"
+                                          "bereinstimmende Willenserkl\x84rungen") +
+                                     line("(\x15\x15 145 ff. BGB).") + line("") +
+                                     line("  Die Bezahlung erf\x81llt den Vertrag erst.") +
+                                     line("") + line("") + line("") + line("") +
+                                     "0101020001 0\r\n" + line("") + line("") + line("") +
+                                     line("") + line("") + line("") + line("") + line(""));
 }
 
 // The course source written back from a built folder keeps every explanation
@@ -567,6 +568,29 @@ TEST(BankTest, CheckWarnsOfAScreenImageWithoutPixels) {
     EXPECT_EQ(hit, warned) << what;
     EXPECT_FALSE(HasErrors(problems)) << what;
   }
+}
+
+}  // namespace
+}  // namespace drill::bank
+
+namespace drill::bank {
+namespace {
+
+// The lesson details show 28 columns of a name: one more is cut, and told;
+// an umlaut is one column.
+TEST(BankTest, CheckWarnsOfALessonNameLongerThanTheLessonDetailsShow) {
+  Course course = Read(kFixtures / "course-small");
+  course.lessons[0].name = "Kaufleute und Rechtsformen ü";  // 28
+  course.lessons.push_back(course.lessons[0]);
+  course.lessons[1].name = "Kaufleute und Unternehmensformen";
+  course.lessons[1].place.line = 9;
+  std::vector<std::string> told;
+  for (const Problem& p : CheckCourse(course)) {
+    if (p.message.find("Lektionsdetails") != std::string::npos) told.push_back(Describe(p));
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "lektionen.txt:9: Warnung: der Name der Lektion \"Kaufleute und "
+                      "Unternehmensformen\" hat 32 Zeichen; die Lektionsdetails zeigen 28 davon"}));
 }
 
 }  // namespace
