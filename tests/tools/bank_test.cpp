@@ -623,3 +623,26 @@ TEST(BankTest, CheckWarnsOfAScreenImageWithoutPixels) {
 
 }  // namespace
 }  // namespace drill::bank
+
+namespace drill::bank {
+namespace {
+
+// The lesson details show 28 columns of a name: one more is cut, and told;
+// an umlaut is one column.
+TEST(BankTest, CheckWarnsOfALessonNameLongerThanTheLessonDetailsShow) {
+  Course course = Read(kFixtures / "course-small");
+  course.lessons[0].name = "Kaufleute und Rechtsformen ü";  // 28
+  course.lessons.push_back(course.lessons[0]);
+  course.lessons[1].name = "Kaufleute und Unternehmensformen";
+  course.lessons[1].place.line = 9;
+  std::vector<std::string> told;
+  for (const Problem& p : CheckCourse(course)) {
+    if (p.message.find("Lektionsdetails") != std::string::npos) told.push_back(Describe(p));
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "lektionen.txt:9: Warnung: der Name der Lektion \"Kaufleute und "
+                      "Unternehmensformen\" hat 32 Zeichen; die Lektionsdetails zeigen 28 davon"}));
+}
+
+}  // namespace
+}  // namespace drill::bank

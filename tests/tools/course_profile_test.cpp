@@ -32,11 +32,13 @@ const std::map<std::string, std::string> kWarnings = {
     {"count", "sagt die der richtigen voraus"},
     {"longest", "ist sie die einzige längste"},
     {"continued", "der Antworten mit Folgezeilen sind richtig"},
+    {"count of five", "von den Fragen mit 5 Antworten hat die häufigste Zahl"},
+    {"absolute", "ähnlichen Wörtern sind falsch"},
 };
 
-std::set<std::string> WarningKinds(const Course& course) {
+std::set<std::string> Kinds(const std::vector<Problem>& warnings) {
   std::set<std::string> kinds;
-  for (const Problem& p : ProfileWarnings(ProfileOf(course))) {
+  for (const Problem& p : warnings) {
     EXPECT_FALSE(p.error) << p.message;
     EXPECT_TRUE(p.message.starts_with("ein Muster verrät Antworten: ")) << p.message;
     for (const auto& [kind, words] : kWarnings) {
@@ -44,6 +46,10 @@ std::set<std::string> WarningKinds(const Course& course) {
     }
   }
   return kinds;
+}
+
+std::set<std::string> WarningKinds(const Course& course) {
+  return Kinds(ProfileWarnings(ProfileOf(course)));
 }
 
 // Today's course, kept as a fixture: every right answer before the wrong ones,
@@ -66,6 +72,7 @@ TEST(CourseProfileTest, CountsThePatternsOfTheOldCourse) {
   EXPECT_EQ(p.wrongAnswers, 667);
   std::set<std::string> all;
   for (const auto& [kind, words] : kWarnings) all.insert(kind);
+  all.erase("absolute");  // the old course claimed as much in its right answers
   EXPECT_EQ(WarningKinds(ReadCourse(kFixtures / "course-patterned")), all);
 }
 
@@ -133,7 +140,26 @@ TEST(CourseProfileTest, WarnsOfEachPatternAndNotOfAnEvenSpread) {
        [](SourceQuestion& q) {
          SetRight(q, std::stoi(q.text[0].substr(6)), q.answers.size() == 4 ? 1 : 3);
        },
-       {"count"}},
+       {"count", "count of five"}},
+      {"three right of five, any number of four",
+       [](SourceQuestion& q) {
+         const int i = std::stoi(q.text[0].substr(6));
+         if (q.answers.size() == 5 && i / 2 % 4 != 0) SetRight(q, i, 3);
+       },
+       {"count of five"}},
+      {"absolute words only in wrong answers",
+       [](SourceQuestion& q) {
+         for (SourceAnswer& a : q.answers) {
+           if (!a.right) a.lines[0] = "Nur " + a.lines[0];
+         }
+       },
+       {"absolute"}},
+      {"absolute words only in right answers, and words that only begin like them",
+       [](SourceQuestion& q) {
+         for (SourceAnswer& a : q.answers)
+           a.lines[0] = (a.right ? "stets " : "Niete ") + a.lines[0];
+       },
+       {}},
       {"one right answer, the longest",
        [](SourceQuestion& q) {
          if (RightCount(q) != 1) return;
@@ -156,6 +182,43 @@ TEST(CourseProfileTest, WarnsOfEachPatternAndNotOfAnEvenSpread) {
   for (const auto& [what, change, warned] : cases) {
     EXPECT_EQ(WarningKinds(EvenCourse(change)), warned) << what;
   }
+}
+
+// A file of a balanced course whose one right answer is always the longest
+// and the first: the whole course hides it, the file and its complex do not.
+TEST(CourseProfileTest, JudgesEveryFileAndComplexNotOnlyTheWholeCourse) {
+  Course course = EvenCourse([](SourceQuestion& q) { q.place.file = "fragen/01.txt"; });
+  course.complexes = {{"Recht", "01xxxxxxxx"}, {"Personal", "04xxxxxxxx"}};
+  for (int i = 0; i < 6; ++i) {
+    SourceQuestion q = EvenQuestion(i * 2);
+    q.code = "04" + q.code.substr(2);
+    q.place.file = "fragen/04a.txt";
+    SetRight(q, 0, 0);
+    q.answers[0].right = true;
+    q.answers[0].lines[0] += " und genauer";
+    course.questions.push_back(q);
+  }
+  EXPECT_EQ(WarningKinds(course), (std::set<std::string>{}));
+  std::set<std::string> files, complexes;
+  for (const Problem& p : PatternWarnings(course)) {
+    if (p.message.find("Komplex 04 (Personal): ") != std::string::npos) {
+      complexes.merge(Kinds({p}));
+    } else if (p.place.file == "fragen/04a.txt") {
+      files.merge(Kinds({p}));
+    } else {
+      ADD_FAILURE() << Describe(p);
+    }
+  }
+  EXPECT_EQ(files,
+            (std::set<std::string>{"place of the one right", "place of all", "count", "longest"}));
+  EXPECT_EQ(complexes, files);
+  // The course alone in one file and one complex is told once.
+  Course one = EvenCourse([](SourceQuestion& q) {
+    q.place.file = "fragen/01.txt";
+    SetRight(q, 0, 1);
+  });
+  EXPECT_EQ(PatternWarnings(one).size(), ProfileWarnings(ProfileOf(one)).size());
+  EXPECT_FALSE(PatternWarnings(one).empty());
 }
 
 // Two questions cannot show a pattern, however they stand.
