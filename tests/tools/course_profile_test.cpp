@@ -559,7 +559,10 @@ TEST(BundledCourseTest, HoldsTheCorrectionsOfTheReview) {
   const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
   for (const auto& [code, textHas, right, nowhere] : cases) {
     const SourceQuestion* q = Find(course, code);
-    ASSERT_NE(q, nullptr) << code;
+    if (q == nullptr) {
+      ADD_FAILURE() << code << " is missing";
+      continue;
+    }
     EXPECT_NE(Joined(q->text).find(textHas), std::string::npos) << code;
     std::set<std::string> rights;
     for (const SourceAnswer& a : q->answers) {
@@ -624,7 +627,10 @@ TEST(BundledCourseTest, ExplanationsHoldTheCorrectionsOfTheReview) {
   const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
   for (const auto& [code, has, lacks] : cases) {
     const SourceQuestion* q = Find(course, code);
-    ASSERT_NE(q, nullptr) << code;
+    if (q == nullptr) {
+      ADD_FAILURE() << code << " is missing";
+      continue;
+    }
     const std::string explanation = Joined(q->explanation);
     EXPECT_NE(explanation.find(has), std::string::npos) << code << ": " << explanation;
     EXPECT_EQ(explanation.find(lacks), std::string::npos) << code << ": " << explanation;
