@@ -1,6 +1,7 @@
 // The exam's result: the figures and the mark, how each complex went as a bar
 // of its share of right answers, and the last exams of pruefung.log.
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
