@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "Contents.h"
 #include "Course.h"
 #include "app/Program.h"
 #include "platform/ScriptDevice.h"
@@ -445,7 +446,7 @@ std::string CourseSize(const Course& course) {
          std::to_string(course.topics.size()) + " Themen";
 }
 
-std::string CourseTables(const Course& course) {
+std::string ExpectedTables(const Course& course) {
   std::string text;
   for (const SourceEntry& complex : course.complexes) {
     text += std::string(text.empty() ? "" : "\n") + "## " + complex.name + " (" +
@@ -473,9 +474,11 @@ TEST(SampleCourseTest, DocsListWhatTheCourseHolds) {
   const std::string doc =
       ReadFileBytes(fs::path(DRILL_SOURCE_DIR) / "docs/kurs.md").value_or("(no docs/kurs.md)");
   EXPECT_NE(doc.find(CourseSize(course)), std::string::npos) << CourseSize(course);
-  const std::string tables = CourseTables(course);
+  const std::string tables = ExpectedTables(course);
   EXPECT_NE(doc.find(tables), std::string::npos) << "docs/kurs.md is stale; its tables are now:\n"
                                                  << tables;
+  // The page is what the tool writes: "drill-bank inhalt sample/kurs > docs/kurs.md".
+  EXPECT_EQ(doc, drill::bank::CourseContents(course, "sample/kurs"));
 }
 
 TEST(SampleCourseTest, IndexSwitchWritesTheSameIndexAsTheTool) {

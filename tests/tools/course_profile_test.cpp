@@ -407,12 +407,162 @@ TEST(BundledCourseTest, HoldsTheCorrectionsOfTheReview) {
         "erteilt."},
        "erteilt, und"},
       {"0601010005", "Welches sind die klassischen", {"Boden", "Arbeit", "Kapital"}, "Geld"},
+      // The course of 2027: its figures and the law in force.
+      {"0404030001", "im Jahr 2027", {"14,60 Euro"}, "13,90 Euro und"},
+      {"0403040001", "im Jahr 2027", {"633 Euro"}, "538 Euro"},
+      {"0403040004",
+       "kurzfristigen Minijob",
+       {"Er ist auf höchstens drei Monate oder 70 Arbeitstage im Kalenderjahr begrenzt und darf "
+        "nicht berufsmäßig ausgeübt werden."},
+       "603 Euro"},
+      {"0204010007", "für das Jahr 2026", {"bis zum 2. August 2027"}, "bis zum 31. Juli 2026"},
+      {"0404020003",
+       "im Jahr 2026 geboren",
+       {"Jeder Elternteil hat Anspruch auf bis zu drei Jahre Elternzeit je Kind.",
+        "Sie ist spätestens sieben Wochen vor Beginn in Textform, etwa per E-Mail, zu verlangen.",
+        "Während der Elternzeit darf der Arbeitgeber grundsätzlich nicht kündigen."},
+       "schriftlich zu verlangen"},
+      {"0101020004",
+       "Schriftform",
+       {"die Kündigung eines Mietverhältnisses über Wohnraum",
+        "die Bürgschaftserklärung einer Privatperson",
+        "die Kündigung eines Arbeitsverhältnisses durch den Arbeitgeber"},
+       "Darlehensvertrag"},
+      {"0902020002",
+       "als Hersteller",
+       {"wer das Endprodukt oder ein Teilprodukt hergestellt hat",
+        "wer sich durch seinen Namen oder seine Marke auf dem Produkt als Hersteller ausgibt",
+        "wer das Produkt aus einem Staat außerhalb des Europäischen Wirtschaftsraums (EWR) in den "
+        "EWR einführt"},
+       "in die EU einführt"},
+      {"0902020004",
+       "fehlerhafte Produkte",
+       {"Neben dem Produkthaftungsgesetz kann der Hersteller bei Verschulden auch nach § 823 BGB "
+        "(Produzentenhaftung) haften.",
+        "Für Produkte, die seit dem 9.12.2026 in Verkehr kommen, gilt nach der "
+        "EU-Produkthaftungsrichtlinie auch Software als Produkt."},
+       "umzusetzen"},
+      // The law cited right, and the assumption named.
+      {"0104050001",
+       "Unternehmergesellschaft",
+       {"Sie kann mit einem Stammkapital von einem Euro gegründet werden.",
+        "Das Stammkapital muss voll und in bar eingezahlt werden.",
+        "Ein Viertel des Jahresüberschusses muss in eine Rücklage, bis sie ihr Stammkapital auf "
+        "25.000 Euro erhöht."},
+       "Kapital 25.000 Euro erreicht"},
+      {"0303020002",
+       "lehnt es ab, den Kaufvertrag zu erfüllen",
+       {"Er kann die Ware aussondern, also herausverlangen, weil sie ihm noch gehört."},
+       "nur die Insolvenzquote"},
+      {"0802020002",
+       "ein Betriebsrat besteht",
+       {"Es muss den Betriebsrat vorher unterrichten, ihm die Bewerbungsunterlagen vorlegen und "
+        "seine Zustimmung einholen.",
+        "Der Betriebsrat kann die Zustimmung nur aus den im Gesetz genannten Gründen verweigern, "
+        "etwa bei einem Verstoß gegen ein Gesetz."},
+       "Zustimmung des Betriebsrats nicht einstellen, auch wenn er"},
+      {"0404010002",
+       "die Pausen nicht mitgerechnet",
+       {"30 Minuten, die auch in zwei Abschnitte von 15 Minuten geteilt werden dürfen"},
+       "am Stück erst"},
+      {"0303010006",
+       "Ein Einzelkaufmann",
+       {"Es droht Zahlungsunfähigkeit; nur er selbst kann deshalb einen Insolvenzantrag stellen "
+        "oder eine Sanierung nach dem StaRUG nutzen."},
+       "sofort Insolvenz anmelden und"},
+      {"1001020005",
+       "Geschäft für Bürobedarf",
+       {"Die Berufsfreiheit des Grundgesetzes schützt ihre Entscheidung, den Beruf zu wechseln "
+        "und sich selbständig zu machen.",
+        "Die Berufsausübung kann durch Gesetz geregelt werden, etwa durch die Pflicht, ein "
+        "Gewerbe anzumelden."},
+       "Übersetzungsbüro"},
+      {"0203040003", "Bezugspreis 60 Euro", {"20 %"}, "33,33 %"},
+      // PDCA asked once: ISO 14001 asks what EMAS adds.
+      {"1101030002",
+       "EMAS",
+       {"eine veröffentlichte Umwelterklärung, von einem Umweltgutachter geprüft",
+        "die Eintragung in ein öffentliches Register bei der IHK oder HWK"},
+       "Plan-Do-Check-Act"},
+      // The JAV in the topic of the Mitbestimmung.
+      {"0802020007",
+       "(JAV)",
+       {"Sie beantragt beim Betriebsrat Maßnahmen, die den jugendlichen Arbeitnehmern und "
+        "Auszubildenden dienen.",
+        "Sie wacht darüber, dass die zu ihren Gunsten geltenden Gesetze und Tarifverträge "
+        "durchgeführt werden."},
+       "Tarifverträge für die Auszubildenden ab."},
+      {"0802020008",
+       "JAV wählen",
+       {"Wählen dürfen Arbeitnehmer unter 18 Jahren und Auszubildende jeden Alters.",
+        "Gewählt werden können Arbeitnehmer unter 25 Jahren und Auszubildende jeden Alters."},
+       "auch ohne Betriebsrat"},
+      // No absurd distractor.
+      {"0603030001",
+       "Funktionen erfüllt Geld",
+       {"Tauschmittel, weil Waren nicht mehr gegen Waren "
+        "getauscht werden müssen",
+        "Wertaufbewahrungsmittel, weil Kaufkraft für später aufgehoben "
+        "werden kann",
+        "Recheneinheit, weil sich die Werte aller Güter in einer Einheit vergleichen "
+        "lassen"},
+       "selbst Güter herstellt"},
+      {"1101030005",
+       "im Büro",
+       {"Geräte nach Feierabend ganz ausschalten statt im Stand-by zu "
+        "lassen",
+        "kurz und kräftig stoßlüften statt die Fenster lange zu kippen",
+        "doppelseitig "
+        "drucken und Dokumente möglichst digital ablegen",
+        "Dienstreisen, wo es geht, durch "
+        "Videokonferenzen ersetzen"},
+       "26 Grad"},
+      {"1102010001",
+       "drei Dimensionen",
+       {"ökologische, ökonomische und soziale Nachhaltigkeit"},
+       "militärische"},
+      {"1002020004",
+       "Bundeskartellamt",
+       {"Das Bundeskartellamt hat seinen Sitz in Bonn.",
+        "Es kann Geldbußen bis 10 % des Vorjahresumsatzes verhängen.",
+        "Wer ein Kartell als erster "
+        "aufdeckt, kann ohne Geldbuße bleiben."},
+       "Bundesfinanzministerium"},
+      {"0303010003",
+       "zahlungsunfähig",
+       {"Sie muss ohne schuldhaftes Zögern, spätestens drei "
+        "Wochen nach Eintritt der Zahlungsunfähigkeit, den Insolvenzantrag stellen."},
+       "ein Jahr lang abwarten"},
+      {"0404030005",
+       "Mindestlohngesetz",
+       {"den Mindestlohn spätestens am letzten "
+        "Bankarbeitstag des Monats nach dem Monat der Arbeitsleistung zu zahlen",
+        "bei Minijobbern "
+        "Beginn, Ende und Dauer der täglichen Arbeitszeit aufzuzeichnen und die Aufzeichnungen "
+        "zwei "
+        "Jahre aufzubewahren"},
+       "um 5 %"},
+      {"0403010004",
+       "Versicherungszweig und Träger",
+       {"Rentenversicherung: Deutsche "
+        "Rentenversicherung",
+        "Arbeitslosenversicherung: Bundesagentur für Arbeit",
+        "Unfallversicherung: Berufsgenossenschaften und Unfallkassen"},
+       "Finanzamt"},
+      {"1001020002",
+       "Eigentum verpflichtet",
+       {"Der Gebrauch des Eigentums soll zugleich dem "
+        "Wohl der Allgemeinheit dienen."},
+       "besondere Abgabe"},
   };
   std::vector<Problem> problems;
   const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
   for (const auto& [code, textHas, right, nowhere] : cases) {
     const SourceQuestion* q = Find(course, code);
-    ASSERT_NE(q, nullptr) << code;
+    if (q == nullptr) {
+      ADD_FAILURE() << code << " is missing";
+      continue;
+    }
     EXPECT_NE(Joined(q->text).find(textHas), std::string::npos) << code;
     std::set<std::string> rights;
     for (const SourceAnswer& a : q->answers) {
@@ -429,6 +579,83 @@ TEST(BundledCourseTest, HoldsTheCorrectionsOfTheReview) {
     if (!a.right) wrong.insert(Joined(a.lines));
   }
   EXPECT_EQ(wrong, (std::set<std::string>{"900,00 Euro", "882,00 Euro", "925,00 Euro"}));
+  // The JAV's questions left the topic of the training for the Mitbestimmung.
+  EXPECT_EQ(Find(course, "0402030005"), nullptr);
+  EXPECT_EQ(Find(course, "0402030006"), nullptr);
+}
+
+// What an explanation must say, and what it must no longer say: the law as
+// it stands, a point that teaches, and no answer to a neighbouring question.
+TEST(BundledCourseTest, ExplanationsHoldTheCorrectionsOfTheReview) {
+  struct Case {
+    const char* code;
+    const char* has;    // in the explanation, its lines joined
+    const char* lacks;  // nowhere in it
+  };
+  const Case cases[] = {
+      {"0802010002", "der geplante Einsatz", "nach mehr als drei Monaten Einsatz"},
+      {"0204030003", "wenn der 31. Dezember 2026 endet", "am 31. Dezember 2026."},
+      {"0403040002", "diese nur für gesetzlich Versicherte (§ 249b SGB V)", "pauschal 13 %"},
+      {"0403040003", "633,01 bis 2.000 Euro", "603,01"},
+      {"0902020006", "C-330/23", "Mondpreise\" nicht als Vergleich dienen"},
+      {"0402030003", "BMBFSFJ", "Bundesbildungsministeriums"},
+      {"0403030001", "Zuschlag 0,6 Prozentpunkte", "Zuschlag 0,6 %"},
+      {"0101010005", "persönlich und unbeschränkt", "aber keine juristische Person."},
+      {"0401020007", "auch in der Probezeit", "noch nicht einmal"},
+      {"0701010003", "seit 2025 8 Jahre", "(§ 257 HGB,"},
+      {"0901010005", "Online-Oberfläche", "Widerrufsbutton"},
+      {"0302030001", "§ 449 BGB", "hat sein Eigentum an den Leasinggeber verkauft"},
+      {"0104050001", "(Abs. 5)", "geht in die gesetzliche Rücklage."},
+      {"0403010004", "Krankenkassen (AOK", "Die Pflegeversicherung tragen die Pflegekassen bei"},
+      {"0402020004", "§ 8 Abs. 2a", "Bis 10"},
+      {"1102020003", "2024/825", "Dritten Gesetz"},
+      {"0603010003", "diejenigen, deren", "Verlierer sind, deren"},
+      {"0403010002", "§ 104 SGB VII", "haftet er bei"},
+      // No explanation answers a neighbouring question.
+      {"0103020002", "Wartefrist", "30 Tage"},
+      {"0103010002", "eine andere Frist", "zwei Jahre"},
+      {"0103030004", "eigene, kürzere", "zwei Jahre"},
+      {"0502020002", "Preisbildung", "konkurrenzorientiert"},
+      {"0601010001", "Minimalprinzip", "möglichst viel"},
+      {"0601010002", "Maximalprinzip", "Kosten wären möglichst"},
+      {"0701020001", "B-Aufgabe", "delegiert wird"},
+      {"0403020002", "Steuerklasse I", "VI gilt für ein zweites"},
+      {"0401020001", "§ 622 Abs. 1 BGB", "Betriebszugehörigkeit"},
+      {"0502040003", "Probe", "darüber der Reisende"},
+  };
+  std::vector<Problem> problems;
+  const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
+  for (const auto& [code, has, lacks] : cases) {
+    const SourceQuestion* q = Find(course, code);
+    if (q == nullptr) {
+      ADD_FAILURE() << code << " is missing";
+      continue;
+    }
+    const std::string explanation = Joined(q->explanation);
+    EXPECT_NE(explanation.find(has), std::string::npos) << code << ": " << explanation;
+    EXPECT_EQ(explanation.find(lacks), std::string::npos) << code << ": " << explanation;
+  }
+}
+
+// Each question whose answer rests on a figure or a rule of a year says so,
+// and was checked for this one; a stable rule carries no year.
+TEST(BundledCourseTest, DatesEveryQuestionThatRestsOnAFigureOfAYear) {
+  std::vector<Problem> problems;
+  const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
+  ASSERT_TRUE(problems.empty()) << Describe(problems.front());
+  for (const char* code :
+       {"0404030001", "0403040001", "0403040003", "0403040004", "0204010007", "0403030001",
+        "0403030003", "0403030004", "0403030006", "0402030003", "0404020003", "0902020001",
+        "0902020002", "0902020004", "1101020004", "1101020005", "1102020003"}) {
+    const SourceQuestion* q = Find(course, code);
+    ASSERT_NE(q, nullptr) << code;
+    EXPECT_EQ(q->year, 2027) << code;
+  }
+  for (const char* code : {"0101010005", "0403030002", "0204010005", "0103030004"}) {
+    const SourceQuestion* q = Find(course, code);
+    ASSERT_NE(q, nullptr) << code;
+    EXPECT_EQ(q->year, 0) << code;
+  }
 }
 
 // Every area of the final exam in economics, social studies and commercial

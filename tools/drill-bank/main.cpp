@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "../LastLine.h"
+#include "Contents.h"
 #include "Course.h"
 #include "Files.h"
 #include "Import.h"
@@ -25,7 +26,8 @@ using drill::bank::Problem;
 constexpr const char* kUsage =
     "Aufruf: drill-bank build KURSORDNER DATENORDNER\n"
     "        drill-bank dump DATENORDNER KURSORDNER\n"
-    "        drill-bank check [--jahr JAHR] ORDNER\n";
+    "        drill-bank check [--jahr JAHR] ORDNER\n"
+    "        drill-bank inhalt KURSORDNER\n";
 
 // A folder with anything named frage.asc, even a broken link, is a data folder;
 // its reader then says what is wrong with the bank.
@@ -98,6 +100,16 @@ int Check(const fs::path& dir, int year) {
   return ok ? 0 : 1;
 }
 
+// The page of what the course covers, to stdout; the folder as the user named it.
+int Contents(const std::string& shown, const fs::path& dir) {
+  if (!ReadableFolder(dir)) return 1;
+  std::vector<Problem> problems;
+  const Course course = drill::bank::ReadSource(dir, problems);
+  if (!Report(problems, dir)) return 1;
+  std::cout << drill::bank::CourseContents(course, shown);
+  return 0;
+}
+
 // The report goes to stdout, line by line, once the new course is in place;
 // an error to stderr.
 int Migrate(const fs::path& data, const fs::path& course) {
@@ -156,6 +168,7 @@ int Run(const std::vector<std::string>& words) {
   if (command == "check" && argc == 5 && words[2] == "--jahr") {
     if (const int year = YearArgument(words[3]); year > 0) return Check(path(4), year);
   }
+  if (command == "inhalt" && argc == 3) return Contents(words[2], path(2));
   if (command == "migrate" && argc == 4) return Migrate(path(2), path(3));
   if (command == "import" && argc == 4) return Import(path(2), path(3));
   std::cerr << kUsage;
