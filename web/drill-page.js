@@ -98,8 +98,10 @@
 
   // --- the canvas: the whole page at the screen's own pixels ---
   // The device fits the picture into them by the desktop window's rule. The
-  // browser reports the exact device pixels where it can; elsewhere the CSS
-  // size times the pixel ratio, rounded, is as near as one gets.
+  // browser reports the exact device pixels where it can (a CSS size times a
+  // fractional ratio lands on whole pixels one way or the other); a report
+  // that does not fit the pixel ratio (an emulated screen) gives way to the
+  // CSS size times the ratio, rounded.
   function fitCanvas(width, height) {
     width = Math.max(1, width);
     height = Math.max(1, height);
@@ -109,21 +111,18 @@
     const module = page.module;
     if (module && module.drillWeb) module.drillWeb.resize();
   }
-  function measuredSize() {
+  function canvasSize(box) {
     const ratio = window.devicePixelRatio || 1;
-    return [Math.round(canvas.clientWidth * ratio), Math.round(canvas.clientHeight * ratio)];
+    const width = canvas.clientWidth * ratio, height = canvas.clientHeight * ratio;
+    if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
+      return [box.inlineSize, box.blockSize];
+    }
+    return [Math.round(width), Math.round(height)];
   }
-  let devicePixelsReported = false;
   if (typeof ResizeObserver === 'function') {
     const observer = new ResizeObserver((entries) => {
       const entry = entries[entries.length - 1];
-      const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-      if (box) {
-        devicePixelsReported = true;
-        fitCanvas(box.inlineSize, box.blockSize);
-      } else {
-        fitCanvas(...measuredSize());
-      }
+      fitCanvas(...canvasSize(entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0]));
     });
     try {
       observer.observe(canvas, {box: 'device-pixel-content-box'});
@@ -131,11 +130,9 @@
       observer.observe(canvas);
     }
   }
-  // A zoom changes the pixel ratio, which not every browser reports as a resize.
-  window.addEventListener('resize', () => {
-    if (!devicePixelsReported) fitCanvas(...measuredSize());
-  });
-  fitCanvas(...measuredSize());
+  // A zoom changes the pixel ratio, which not every browser reports to the observer.
+  window.addEventListener('resize', () => fitCanvas(...canvasSize(null)));
+  fitCanvas(...canvasSize(null));
 
   // --- the controls in the corner: a menu button, and full screen for touch ---
   const menuButton = document.getElementById('menue');
@@ -376,6 +373,8 @@
     if (!workers || !window.isSecureContext) return;
     workers.register('sw.js', {updateViaCache: 'none'}).then((registration) => {
       page.siteKept = registration;
+      // Every visit with a network asks the server for a newer site.
+      if (workers.controller) registration.update().catch(() => {});
       registration.addEventListener('updatefound', () => {
         const next = registration.installing;
         if (!next || !workers.controller) return;

@@ -206,6 +206,18 @@ export function pngRgb(path) {
   return rgb;
 }
 
+// Colour 0 of a palette PNG's palette as "RRGGBB": the colour of the frame
+// around the picture in a window.
+export function pngColourZero(path) {
+  const png = readFileSync(path);
+  for (let at = 8; at < png.length; at += 12 + png.readUInt32BE(at)) {
+    if (png.toString('latin1', at + 4, at + 8) === 'PLTE') {
+      return png.subarray(at + 8, at + 11).toString('hex');
+    }
+  }
+  throw new Error(path + ': no palette');
+}
+
 // How many pixels differ between two R, G, B pictures.
 export function differingPixels(a, b) {
   let count = 0;
