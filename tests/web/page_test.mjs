@@ -19,7 +19,7 @@ const SITE = process.env.DRILL_SITE;
 const SCRIPT_TOOL = process.env.DRILL_SCRIPT_TOOL;
 const SCALE_REFERENCE = process.env.DRILL_SCALE_REFERENCE;
 const COURSE = process.env.DRILL_COURSE;
-const WORK = join(process.env.DRILL_WORK, 'page');
+const WORK = process.env.DRILL_WORK;
 
 let server, browser, menu, frameColour;
 
@@ -280,16 +280,22 @@ test('a site file that fails to load is named on the page with what the school c
 const EXAM_KEYS = ['a', 'p', 'a', 'o', '1', 's'];
 const EXAM_SCRIPT = EXAM_KEYS.map((name) => `wait 1\nkey ${name}\n`).join('') + 'wait 1\n';
 
-// The exam's clock, top right on its status row (row 1, columns 62 …).
+// The exam's clock, "Restzeit mm:ss" at the right of its status row (the
+// first text row, from column 62).
+const CLOCK = {top: 0, bottom: 16, left: 488, right: 640};
 function clockCells(rgb) {
   const cells = [];
-  for (let y = 16; y < 32; y++) cells.push(rgb.subarray((y * 640 + 496) * 3, (y * 640 + 640) * 3));
+  for (let y = CLOCK.top; y < CLOCK.bottom; y++) {
+    cells.push(rgb.subarray((y * 640 + CLOCK.left) * 3, (y * 640 + CLOCK.right) * 3));
+  }
   return Buffer.concat(cells);
 }
-// All but the clock.
+// All but the clock, which the desktop's script moves on with its waits.
 function withoutClock(rgb) {
   const copy = Buffer.from(rgb);
-  for (let y = 16; y < 32; y++) copy.fill(0, (y * 640 + 496) * 3, (y * 640 + 640) * 3);
+  for (let y = CLOCK.top; y < CLOCK.bottom; y++) {
+    copy.fill(0, (y * 640 + CLOCK.left) * 3, (y * 640 + CLOCK.right) * 3);
+  }
   return copy;
 }
 
