@@ -166,15 +166,14 @@
                    'Webserver kopieren.';
   class SiteFailure extends Error {}
 
-  async function arrived(name, fetching) {
-    let response;
-    try {
-      response = await fetching;
-    } catch (error) {
+  // Whether a file came: the fetch's answer, or why there was none.
+  function arrived(name, got) {
+    if (got.error && !got.response) {
       throw new SiteFailure('Drill kann nicht starten: ' + name + ' ließ sich nicht laden (keine ' +
           'Verbindung zum Server). Bitte die Verbindung prüfen und die Seite neu laden. Nach ' +
           'einem vollständigen Laden über https startet Drill auch ohne Netz.');
     }
+    const response = got.response;
     if (response.status === 404) {
       throw new SiteFailure('Drill kann nicht starten: Die Datei ' + name + ' fehlt auf dem ' +
                             'Server (Fehler 404). ' + COPY_ALL);
@@ -194,23 +193,21 @@
   const refusedHere = (error) =>
       /refused|blocked|unsafe-eval|content.security|csp|not allowed/i.test(String(error && error.message));
 
-  // The program compiled while it arrives; a server that gives the wrong type
-  // costs the streaming, not the start.
+  // The program, compiled while it arrived (index.html); a server that gives
+  // the wrong type costs the streaming, not the start.
   async function compileProgram() {
-    const response = await arrived('drill.wasm', window.drillFiles.wasm);
+    const got = await window.drillFiles.program;
+    const response = arrived('drill.wasm', got);
+    if (got.module) return got.module;
     const type = contentType(response);
     try {
-      if (type === 'application/wasm' && WebAssembly.compileStreaming) {
-        return await WebAssembly.compileStreaming(response);
-      }
-      const bytes = await response.arrayBuffer();
-      const program = await WebAssembly.compile(bytes);
+      if (got.error) throw got.error;
+      const program = await WebAssembly.compile(await response.arrayBuffer());
       say('Der Server liefert drill.wasm als „' + (type || 'ohne Typ') + '“ statt als ' +
           '„application/wasm“. Drill läuft trotzdem, startet aber langsamer. Die Schule kann im ' +
           'Webserver für .wasm-Dateien den Typ application/wasm eintragen.');
       return program;
     } catch (error) {
-      if (error instanceof SiteFailure) throw error;
       if (refusedHere(error)) {
         throw new SiteFailure('Drill kann nicht starten: Der Browser verweigert WebAssembly auf ' +
             'dieser Seite (eine Sicherheitsrichtlinie des Servers oder des Browsers). Die Schule ' +
@@ -224,8 +221,13 @@
   }
 
   async function courseData() {
-    const response = await arrived('drill.data', window.drillFiles.data);
-    return response.arrayBuffer();
+    const got = await window.drillFiles.course;
+    arrived('drill.data', got);
+    if (got.error) {
+      throw new SiteFailure('Drill kann nicht starten: drill.data kam nicht ganz an. Bitte die ' +
+                            'Seite neu laden.');
+    }
+    return got.bytes;
   }
 
   // Which file of the page itself did not come, with the server's answer.

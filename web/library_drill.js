@@ -31,7 +31,7 @@ mergeInto(LibraryManager.library, {
     image: null,       // the image data over the device's canvas pixels
     context: null,
     wakeUps: 0,        // how often a wait ended, for the benchmarks
-    keyAt: 0,          // performance.now() of the last key press
+    keyAt: 0,          // the time stamp of the last key press's event
     presentAt: 0,      // and of the last frame put on the canvas
 
     // Marks the folder changed whenever the program writes under it. A
@@ -139,7 +139,7 @@ mergeInto(LibraryManager.library, {
 
     keyDown: function(event) {
       if (!drillWeb.device || event.isComposing) return;
-      drillWeb.keyAt = performance.now();
+      drillWeb.keyAt = event.timeStamp;
       const action = drillWeb.withText(event.key, (key) => Module['_drill_key_down'](
           drillWeb.device, key, event.ctrlKey, event.altKey, event.metaKey));
       if (action & 1) event.preventDefault();
