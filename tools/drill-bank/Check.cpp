@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "Course.h"
+#include "CourseLimits.h"
 #include "Profile.h"
 #include "base/Cp437.h"
 #include "data/Explanations.h"
@@ -12,17 +13,6 @@
 
 namespace drill::bank {
 namespace {
-
-constexpr int kMaxLineWidth = 75;
-constexpr int kMaxContinuationWidth = 70;  // the solution view shows no more
-constexpr int kMaxContinuationLines = 4;
-constexpr int kMaxAnswerRows = 11;  // rows 16 … 26 of the quiz screen
-constexpr int kMaxNameWidth = 50;
-constexpr int kMaxEntries = 301;
-constexpr int kMaxLessonFiles = 41;
-constexpr size_t kKeyWidth = 10;
-constexpr int kMaxExplanationLines = ExplanationRecord::kLines;
-constexpr int kMaxExplanationWidth = ExplanationRecord::kWidth;  // the panel's width
 
 struct Checker {
   std::vector<Problem> problems;
@@ -61,8 +51,8 @@ SourcePlace TextLinePlace(const SourceQuestion& q, size_t line) {
 }
 
 SourcePlace ExplanationLinePlace(const SourceQuestion& q, size_t line) {
-  return {q.place.file, line < q.explanationLineNumbers.size() ? q.explanationLineNumbers[line]
-                                                               : q.place.line};
+  return {q.place.file,
+          line < q.explanationLineNumbers.size() ? q.explanationLineNumbers[line] : q.place.line};
 }
 
 void CheckExplanation(Checker& c, const SourceQuestion& q) {
@@ -178,8 +168,8 @@ void CheckKeys(Checker& c, const SourceEntry& e, const KeySet& selecting) {
     }
   });
   if (faults > kToldKeyFaults) {
-    c.Error(e.place, "und " + std::to_string(faults - kToldKeyFaults) +
-                         " weitere fehlerhafte Schlüssel");
+    c.Error(e.place,
+            "und " + std::to_string(faults - kToldKeyFaults) + " weitere fehlerhafte Schlüssel");
   }
 }
 
