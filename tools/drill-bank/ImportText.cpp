@@ -65,7 +65,10 @@ std::string FromUtf16(std::string_view bytes, bool little) {
   return out;
 }
 
-// The stand-ins, sorted by character. An empty one drops the character.
+// The stand-ins, sorted by character. An empty one drops the character. The
+// non-breaking space, the bullet and the arrows are in code page 437 too, but
+// as a blank that breaks no line and as the PC's symbols for control codes:
+// their stand-ins read the same and keep the record to printable text.
 constexpr std::pair<char32_t, std::string_view> kStandIns[] = {
     {0x00A0, " "},   {0x00A9, "(c)"},  {0x00AD, ""},   {0x00AE, "(R)"}, {0x00B4, "'"},
     {0x00BE, "3/4"}, {0x00C0, "A"},    {0x00C1, "A"},  {0x00C2, "A"},   {0x00C3, "A"},
@@ -115,7 +118,7 @@ std::string Transliterate(std::string_view utf8, int& count) {
     const size_t at = pos;
     const char32_t ch = NextUtf8(utf8, pos);
     const std::string_view* standIn = ch >= 0x80 ? StandIn(ch) : nullptr;
-    if (!standIn || UnicodeToCp437(ch)) {
+    if (!standIn) {
       out.append(utf8.substr(at, pos - at));
       continue;
     }

@@ -22,8 +22,9 @@ DecodedText AsUtf8(std::string_view bytes);
 // The name of the encoding the summary gives for a file that was no UTF-8.
 inline constexpr const char* kWindows1252 = "Windows-1252";
 
-// The text with each character that code page 437 lacks, but that has a
-// sensible stand-in in it, replaced: ’ ‘ ‚ as ', „ “ ” as ", – — as -, … as
+// The text with each character of a word processor's typography that code
+// page 437 lacks, or has only as a control code's symbol, replaced by its
+// stand-in: ’ ‘ ‚ as ', „ “ ” as ", – — as -, … as
 // ..., € as EUR, the non-breaking and the thin space as a blank, • as -, and
 // so on; an invisible one (the soft hyphen, the zero-width space) is dropped.
 // `count` grows by the characters replaced. Runs of blanks stay one blank.
