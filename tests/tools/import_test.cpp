@@ -193,7 +193,8 @@ TEST(ImportTest, MoodleXmlThatIsBrokenIsNamedAtItsLine) {
 }
 
 // HTML as the plain text of the course: tags dropped, the blocks and <br> as
-// one line break, blanks collapsed, entities decoded, images noticed.
+// one line break, table cells apart by a blank, blanks collapsed, entities
+// decoded, pictures noticed (a tag's name in full, a data: URI).
 TEST(ImportTest, HtmlBecomesPlainText) {
   struct Case {
     std::string html, text;
@@ -209,6 +210,15 @@ TEST(ImportTest, HtmlBecomesPlainText) {
       {"<ul><li>eins</li><li>zwei</li></ul>", "eins\nzwei", false},
       {"Bild: <img src=\"@@PLUGINFILE@@/a.png\">", "Bild:", true},
       {"Tren&shy;nung", "Trennung", false},
+      {"<table><tr><td>A</td><td>B</td></tr><tr><th>C</th><td>D</td></tr></table>", "A B\nC D",
+       false},
+      {"a < b und c > d, 1<2", "a < b und c > d, 1<2", false},
+      {"Tab&#9;und&#10;Zeile", "Tab und Zeile", false},
+      {"<iframe src=\"x\"></iframe>Film", "Film", true},
+      {"<IMG SRC=x>", "", true},
+      {"<imgx>kein Bild</imgx>", "kein Bild", false},
+      {"<a href=\"data:image/png;base64,AAAA\">Bild</a>", "Bild", true},
+      {"Stammdaten: text/plain", "Stammdaten: text/plain", false},
   };
   for (const Case& c : cases) {
     bool image = false;

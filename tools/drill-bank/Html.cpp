@@ -213,7 +213,8 @@ std::string PlainText(std::string_view html, bool* picture) {
       const size_t semicolon = html.find(';', i);
       if (semicolon != std::string_view::npos && semicolon - i <= 10) {
         const char32_t decoded = EntityCharacter(html.substr(i + 1, semicolon - i - 1));
-        if (decoded == U' ' || decoded == 0xA0) {
+        // A blank, a tab or a line end written as an entity is a blank like any.
+        if (decoded == U' ' || decoded == 0xA0 || (decoded != 0 && decoded < 0x20)) {
           out.Blank();
           i = semicolon + 1;
           continue;
