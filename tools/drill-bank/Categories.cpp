@@ -1,5 +1,6 @@
 #include "Categories.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CourseLimits.h"
@@ -43,6 +44,11 @@ bool PlatformLevel(const std::string& part, bool first) {
 std::optional<std::string> NameTrouble(const std::string& name) {
   if (Characters(name) > static_cast<size_t>(kMaxNameWidth)) {
     return "der Name »" + name + "« ist länger als " + std::to_string(kMaxNameWidth) + " Zeichen";
+  }
+  if (std::any_of(name.begin(), name.end(), [](char ch) { return ch >= 0 && ch < 0x20; })) {
+    std::string shown = name;
+    std::erase_if(shown, [](char ch) { return ch >= 0 && ch < 0x20; });
+    return "der Name »" + shown + "« enthält ein Steuerzeichen";
   }
   bool ok = true;
   const std::string converted = Cp437(name, &ok);
