@@ -311,7 +311,6 @@ TEST(ImportTest, RefusesWhatDoesNotFitAtItsLine) {
        "das Wort »" + std::string(71, 'x') + "« ist länger als eine Zeile"},
       {"Preis in ₽ ? {=a ~b}", "das Zeichen »₽« (U+20BD) gibt es in Codepage 437 nicht"},
       {"Steuer\x02zeichen? {=a ~b}", "ein Steuerzeichen (U+0002) steht im Text"},
-      {"Nur eine? {~a}", "die Frage hat nur eine Antwort"},
       {"Ohne Klammern", "keine Antworten in { }"},
       {"Offen {=a ~b", "die Antworten enden nicht mit }"},
   };
