@@ -214,6 +214,7 @@ TEST(ImportTest, HtmlBecomesPlainText) {
        false},
       {"a < b und c > d, 1<2", "a < b und c > d, 1<2", false},
       {"Tab&#9;und&#10;Zeile", "Tab und Zeile", false},
+      {"halb&#xD83D;", "halb\uFFFD", false},
       {"<iframe src=\"x\"></iframe>Film", "Film", true},
       {"<IMG SRC=x>", "", true},
       {"<imgx>kein Bild</imgx>", "kein Bild", false},

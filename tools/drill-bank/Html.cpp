@@ -53,6 +53,8 @@ char32_t EntityCharacter(std::string_view name) {
     char* end = nullptr;
     const unsigned long value = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
     if (*end != '\0' || value == 0 || value > 0x10FFFF) return 0;
+    // A surrogate is half of a UTF-16 pair, no character: as browsers do, U+FFFD.
+    if (value >= 0xD800 && value < 0xE000) return 0xFFFD;
     return static_cast<char32_t>(value);
   }
   const auto& entities = NamedEntities();
