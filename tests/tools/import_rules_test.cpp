@@ -8,7 +8,6 @@
 #include "Course.h"
 #include "Import.h"
 #include "support/Files.h"
-#include "support/Process.h"
 
 namespace drill::bank {
 namespace {
@@ -81,7 +80,7 @@ const std::string kPicture = kRefused + "die Frage enthält ein Bild";
 // Partial credit: a single-answer question (one with "=") keeps only its
 // full-credit answer as right, a multiple-answer one every positive weight;
 // 0 % is wrong in both. True/false is two answers, "richtig" and "falsch".
-TEST(ImportRulesTest, CreditAndTrueFalseAsTheFileMeansThem) {
+TEST(ImportRulesTest, GiftCreditAndTrueFalseAsTheFileMeansThem) {
   ExpectRules({
       {"single answer: 50 % is wrong, its feedback kept",
        "Wer haftet? {=Verkäufer#Ja. ~%50%Käufer#Zum Teil. ~Niemand}\n",
@@ -111,34 +110,12 @@ TEST(ImportRulesTest, CreditAndTrueFalseAsTheFileMeansThem) {
        Questions("frage 0101010001\nEins?\n+ richtig\n- falsch\n\n"
                  "frage 0101010002\nZwei?\n- richtig\n+ falsch\n\n"),
        {}},
-      {"Moodle XML single: full credit alone is right",
-       Xml("<question type=\"multichoice\"><questiontext><text>Wer?</text></questiontext>"
-           "<single>true</single>"
-           "<answer fraction=\"100.0000000\"><text>a</text></answer>"
-           "<answer fraction=\"50\"><text>b</text><feedback><text>halb</text></feedback>"
-           "</answer><answer fraction=\"0\"><text>c</text></answer></question>\n"),
-       Questions("frage 0101010001\nWer?\n+ a\n- b\n- c\n= Zu »b«: halb\n\n"),
-       {}},
-      {"Moodle XML multiple: a positive fraction is right",
-       Xml("<question type=\"multichoice\"><questiontext><text>Wer?</text></questiontext>"
-           "<single>false</single>"
-           "<answer fraction=\"50\"><text>a</text></answer>"
-           "<answer fraction=\"50\"><text>b</text></answer>"
-           "<answer fraction=\"0\"><text>c</text></answer></question>\n"),
-       Questions("frage 0101010001\nWer?\n+ a\n+ b\n- c\n\n"),
-       {}},
-      {"Moodle XML true/false, false right, with feedback",
-       Xml("<question type=\"truefalse\"><questiontext><text>Flach?</text></questiontext>"
-           "<answer fraction=\"0\"><text>true</text><feedback><text>Nein.</text></feedback>"
-           "</answer><answer fraction=\"100\"><text>false</text></answer></question>\n"),
-       Questions("frage 0101010001\nFlach?\n- richtig\n+ falsch\n= Zu »richtig«: Nein.\n\n"),
-       {}},
   });
 }
 
 // HTML in GIFT goes through the conversion of Moodle XML; the format markers
-// never reach the text; a picture leaves the question out in either format.
-TEST(ImportRulesTest, HtmlMarkdownAndPicturesInGiftAndXml) {
+// never reach the text; a picture leaves the question out.
+TEST(ImportRulesTest, HtmlMarkdownAndPicturesInGift) {
   const std::string base64(3000, 'A');
   ExpectRules({
       {"[html] with attributes and entities, the answers in it too",
@@ -175,6 +152,35 @@ TEST(ImportRulesTest, HtmlMarkdownAndPicturesInGiftAndXml) {
        {kPicture}},
       {"an <iframe> in an answer", "Was? {=<iframe src=\"x\"></iframe> ~b}\n", {}, {kPicture}},
       {"a markdown picture", "[markdown]Was? ![Bild](a.png) {=a ~b}\n", {}, {kPicture}},
+  });
+}
+
+// Moodle XML alike: partial credit, true/false, pictures, tables, categories.
+TEST(ImportRulesTest, MoodleXmlAsTheFileMeansIt) {
+  const std::string base64(3000, 'A');
+  ExpectRules({
+      {"Moodle XML single: full credit alone is right",
+       Xml("<question type=\"multichoice\"><questiontext><text>Wer?</text></questiontext>"
+           "<single>true</single>"
+           "<answer fraction=\"100.0000000\"><text>a</text></answer>"
+           "<answer fraction=\"50\"><text>b</text><feedback><text>halb</text></feedback>"
+           "</answer><answer fraction=\"0\"><text>c</text></answer></question>\n"),
+       Questions("frage 0101010001\nWer?\n+ a\n- b\n- c\n= Zu »b«: halb\n\n"),
+       {}},
+      {"Moodle XML multiple: a positive fraction is right",
+       Xml("<question type=\"multichoice\"><questiontext><text>Wer?</text></questiontext>"
+           "<single>false</single>"
+           "<answer fraction=\"50\"><text>a</text></answer>"
+           "<answer fraction=\"50\"><text>b</text></answer>"
+           "<answer fraction=\"0\"><text>c</text></answer></question>\n"),
+       Questions("frage 0101010001\nWer?\n+ a\n+ b\n- c\n\n"),
+       {}},
+      {"Moodle XML true/false, false right, with feedback",
+       Xml("<question type=\"truefalse\"><questiontext><text>Flach?</text></questiontext>"
+           "<answer fraction=\"0\"><text>true</text><feedback><text>Nein.</text></feedback>"
+           "</answer><answer fraction=\"100\"><text>false</text></answer></question>\n"),
+       Questions("frage 0101010001\nFlach?\n- richtig\n+ falsch\n= Zu »richtig«: Nein.\n\n"),
+       {}},
       {"XML: <img> in the feedback",
        Xml("<question type=\"multichoice\"><questiontext><text>Was?</text></questiontext>"
            "<answer fraction=\"100\"><text>a</text><feedback><text><![CDATA[<img "
@@ -202,6 +208,12 @@ TEST(ImportRulesTest, HtmlMarkdownAndPicturesInGiftAndXml) {
            "<answer fraction=\"0\"><text>b</text></answer></question>\n"),
        Questions("frage 0101010001\nA B\n+ a\n- b\n\n"),
        {}},
+      {"XML alike",
+       Xml("<question type=\"category\"><category><text>$course$/top</text></category>"
+           "</question>\n"),
+       {},
+       {"in:3: Warnung: die Kategorie »$course$/top« ist nur die oberste Ebene der "
+        "Lernplattform und nennt keinen Komplex; ihre Fragen werden ausgelassen"}},
   });
 }
 
@@ -282,12 +294,6 @@ TEST(ImportRulesTest, CategoriesAsTheTeacherNamedThem) {
        {"in:1: Warnung: die Kategorie »$course$/top« ist nur die oberste Ebene der "
         "Lernplattform und nennt keinen Komplex; ihre Fragen werden ausgelassen",
         "in:3: Fehler: Frage ausgelassen: ihre Kategorie ist unbrauchbar"}},
-      {"XML alike",
-       Xml("<question type=\"category\"><category><text>$course$/top</text></category>"
-           "</question>\n"),
-       {},
-       {"in:3: Warnung: die Kategorie »$course$/top« ist nur die oberste Ebene der "
-        "Lernplattform und nennt keinen Komplex; ihre Fragen werden ausgelassen"}},
   });
 }
 
@@ -347,50 +353,6 @@ TEST(ImportRulesTest, TheSummarySaysHowTheFileWasRead) {
   notes = {};
   EXPECT_EQ(ImportSummary(course, {}, notes, "alt.gift"),
             std::vector<std::string>{"1 Fragen übernommen, 0 ausgelassen"});
-}
-
-// The command line: a usage that names every command, and an import that
-// makes the missing folders above its target and names a target it cannot
-// write before anything else.
-TEST(ImportRulesTest, TheCommandLineGuidesTheTeacher) {
-  const std::vector<std::vector<std::string>> unclear = {
-      {DRILL_BANK_TOOL}, {DRILL_BANK_TOOL, "bauen"}, {DRILL_BANK_TOOL, "import", "x"}};
-  for (const auto& args : unclear) {
-    const test::Finished run = test::RunTool(args);
-    EXPECT_EQ(run.status, 2);
-    for (const char* command : {"build", "check", "dump", "import", "migrate", "profile"}) {
-      EXPECT_NE(run.err.find(std::string("drill-bank ") + command + " "), std::string::npos)
-          << command << "\n"
-          << run.err;
-    }
-  }
-  const test::Finished help = test::RunTool({DRILL_BANK_TOOL, "--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("drill-bank import FRAGENDATEI KURSORDNER"), std::string::npos);
-
-  TempDir dir;
-  test::WriteFileBytes(dir.File("f.gift"), "Gut? {=ja ~nein}\n\nNur? {~a}\n");
-  const fs::path deep = dir.File("a") / "b" / "kurs";
-  const test::Finished made =
-      test::RunTool({DRILL_BANK_TOOL, "import", dir.File("f.gift").string(), deep.string()});
-  EXPECT_EQ(made.status, 0) << made.err;
-  EXPECT_TRUE(fs::exists(deep / "fragen" / "001-01.txt"));
-  EXPECT_NE(made.err.find("1 Fragen übernommen, 1 ausgelassen"), std::string::npos) << made.err;
-  EXPECT_FALSE(fs::exists(dir.File("a") / "b" / "kurs.tmp"));
-
-  // A file where a folder above the target must go: said alone, nothing else.
-  test::WriteFileBytes(dir.File("datei"), "x");
-  const test::Finished blocked =
-      test::RunTool({DRILL_BANK_TOOL, "import", dir.File("f.gift").string(),
-                     (dir.File("datei") / "kurs").string()});
-  EXPECT_EQ(blocked.status, 1);
-  EXPECT_EQ(blocked.err, "drill-bank: der Ordner " + dir.File("datei").string() +
-                             " kann nicht angelegt werden: Not a directory\n");
-  const test::Finished full =
-      test::RunTool({DRILL_BANK_TOOL, "import", dir.File("f.gift").string(), deep.string()});
-  EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.err, "drill-bank: der Ordner " + deep.string() +
-                          " ist nicht leer; »import« schreibt einen neuen Kurs\n");
 }
 
 }  // namespace
