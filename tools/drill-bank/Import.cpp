@@ -97,7 +97,9 @@ std::optional<std::string> ImportTargetTrouble(const fs::path& dir) {
   const fs::file_status status = fs::status(dir, error);
   if (fs::exists(status)) {
     if (!fs::is_directory(status)) return dir.string() + " ist kein Ordner";
-    if (!fs::is_empty(dir, error) || error) return NotEmpty(dir);
+    const bool empty = fs::is_empty(dir, error);
+    if (error) return "der Ordner " + dir.string() + " ist nicht lesbar: " + error.message();
+    if (!empty) return NotEmpty(dir);
   }
   const fs::path parent = fs::absolute(dir, error).parent_path();
   if (!error) fs::create_directories(parent, error);
