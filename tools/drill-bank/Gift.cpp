@@ -172,14 +172,16 @@ bool PairsUp(const Choice& choice) {
   return text.find("->") != std::string_view::npos;
 }
 
-// Whether the answers make a question the course cannot hold, and which.
-std::optional<std::string> OtherChoiceKind(const std::vector<Choice>& choices) {
+// Refuses the answers of a question the course cannot hold: pairs to match
+// or short answers, which have only "=" answers.
+void RefuseOtherKinds(const std::vector<Choice>& choices) {
   const bool anyWrong =
       std::any_of(choices.begin(), choices.end(), [](const Choice& c) { return c.marker == '~'; });
-  if (anyWrong) return std::nullopt;
-  // Only "=" answers: pairs to match when they pair up, else short answers.
-  if (std::any_of(choices.begin(), choices.end(), PairsUp)) return "eine Zuordnungsfrage";
-  return "eine Kurzantwortfrage (nur Antworten mit =)";
+  if (anyWrong) return;
+  if (std::any_of(choices.begin(), choices.end(), PairsUp)) {
+    throw Refusal{"eine Zuordnungsfrage passt nicht in den Kurs"};
+  }
+  throw Refusal{"eine Kurzantwortfrage (nur Antworten mit =)"};
 }
 
 // A single-answer question (one with a "=" answer) counts only full credit as
@@ -276,10 +278,7 @@ RawQuestion GiftQuestion(const Block& block) {
     return raw;
   }
   const std::vector<Choice> choices = Choices(inside, at);
-  if (const auto kind = OtherChoiceKind(choices)) {
-    if (kind->starts_with("eine Kurzantwortfrage")) throw Refusal{*kind};
-    throw Refusal{*kind + " passt nicht in den Kurs"};
-  }
+  RefuseOtherKinds(choices);
   raw.answers = GiftAnswers(choices, block, format, raw.picture);
   return raw;
 }
