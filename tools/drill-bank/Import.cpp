@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "Aiken.h"
 #include "Categories.h"
 #include "Files.h"
 #include "Gift.h"

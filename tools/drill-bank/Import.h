@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "Aiken.h"
 #include "Course.h"
 
 namespace drill::bank {
