@@ -61,8 +61,11 @@ std::optional<std::string> NameTrouble(const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> CategoryNames(const std::string& path, Category& category,
+std::optional<std::string> CategoryNames(const std::string& written, Category& category,
                                          int& transliterated) {
+  // The stand-ins first, so that a name of non-breaking spaces is as empty as it looks.
+  int count = 0;
+  const std::string path = Transliterate(written, count);
   std::vector<std::string> parts;
   bool platformOnly = false;
   size_t start = 0;
@@ -86,9 +89,7 @@ std::optional<std::string> CategoryNames(const std::string& path, Category& cate
   for (size_t i = 3; i < parts.size(); ++i) parts[2] += " / " + parts[i];
   if (parts.size() > 3) parts.resize(3);
   while (parts.size() < 3) parts.push_back(parts.back());
-  int count = 0;
-  for (std::string& name : parts) {
-    name = Transliterate(name, count);
+  for (const std::string& name : parts) {
     if (const auto trouble = NameTrouble(name)) return trouble;
   }
   transliterated += count;
