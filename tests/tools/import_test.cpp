@@ -312,6 +312,7 @@ TEST(ImportTest, RefusesWhatDoesNotFitAtItsLine) {
        "das Wort »" + std::string(71, 'x') + "« ist länger als eine Zeile"},
       {"Preis in ₽ ? {=a ~b}", "das Zeichen »₽« (U+20BD) gibt es in Codepage 437 nicht"},
       {"Steuer\x02zeichen? {=a ~b}", "ein Steuerzeichen (U+0002) steht im Text"},
+      {"Leer? {=\u00A0 ~b}", "eine Antwort ist leer"},
       {"Ohne Klammern", "keine Antworten in { }"},
       {"Offen {=a ~b", "die Antworten enden nicht mit }"},
   };

@@ -131,21 +131,24 @@ std::vector<std::string> ExplanationLines(const std::string& text, size_t room,
 SourceQuestion Fit(const RawQuestion& raw, int& transliterated) {
   // A picture first: without it the question is a riddle, whatever else fits.
   if (raw.picture) throw Refusal{"die Frage enthält ein Bild"};
-  if (raw.text.empty()) throw Refusal{"die Frage hat keinen Text"};
-  CheckAnswers(raw);
   int count = 0;
+  // Emptiness is judged after the stand-ins: a text of non-breaking spaces is none.
+  const std::string text = Typeset(raw.text, count);
+  if (text.empty()) throw Refusal{"die Frage hat keinen Text"};
+  CheckAnswers(raw);
   SourceQuestion q;
-  q.text = WrapLines(Typeset(raw.text, count), kLineWidth, kLineWidth);
+  q.text = WrapLines(text, kLineWidth, kLineWidth);
   if (q.text.size() > kTextLines) {
     throw Refusal{"der Fragetext braucht " + std::to_string(q.text.size()) + " Zeilen, höchstens " +
                   std::to_string(kTextLines)};
   }
   size_t rows = raw.answers.size() - 1;
   for (const RawAnswer& a : raw.answers) {
-    if (a.text.empty()) throw Refusal{"eine Antwort ist leer"};
+    const std::string answerText = Typeset(a.text, count);
+    if (answerText.empty()) throw Refusal{"eine Antwort ist leer"};
     SourceAnswer answer;
     answer.right = a.right;
-    answer.lines = Wrap(Typeset(a.text, count), kLineWidth, kContinuationWidth);
+    answer.lines = Wrap(answerText, kLineWidth, kContinuationWidth);
     if (answer.lines.size() > kAnswerLines) {
       throw Refusal{"eine Antwort braucht " + std::to_string(answer.lines.size()) +
                     " Zeilen, höchstens " + std::to_string(kAnswerLines)};
