@@ -175,8 +175,8 @@ std::vector<std::string> FeedbackExplanation(const RawQuestion& raw, const Warne
     }
   }
   for (const RawAnswer& a : raw.answers) {
-    if (a.feedback.text.empty()) continue;
     int count = 0;
+    if (Transliterate(a.feedback.text, count).empty()) continue;
     const std::string start = AnswerStart(Transliterate(a.text, count));
     try {
       const auto more = ExplanationLines("Zu »" + start + "«: " + a.feedback.text,
