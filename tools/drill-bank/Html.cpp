@@ -176,8 +176,22 @@ bool HoldsPicture(std::string_view text) {
 }
 
 bool HoldsTags(std::string_view text) {
+  // The tags of the platform's editor; "<Enter>" or "<Name>" in a plain text stays text.
+  static const char* const kKnown[] = {
+      "p",     "br",  "b",          "i",      "u",       "em",     "strong", "span",  "div",  "ul",
+      "ol",    "li",  "table",      "tr",     "td",      "th",     "tbody",  "thead", "img",  "a",
+      "sub",   "sup", "h1",         "h2",     "h3",      "h4",     "h5",     "h6",    "font", "pre",
+      "code",  "hr",  "blockquote", "iframe", "svg",     "object", "embed",  "dl",    "dt",   "dd",
+      "small", "big", "s",          "strike", "caption", "script", "style"};
   for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
-    if (OpensTag(text, at + 1) && text.find('>', at) != std::string_view::npos) return true;
+    if (text.substr(at, 4) == "<!--") return true;
+    const size_t close = text.find('>', at);
+    if (!OpensTag(text, at + 1) || close == std::string_view::npos) continue;
+    const std::string name = TagName(text.substr(at + 1, close - at - 1));
+    if (std::any_of(std::begin(kKnown), std::end(kKnown),
+                    [&](const char* known) { return name == known; })) {
+      return true;
+    }
   }
   return false;
 }

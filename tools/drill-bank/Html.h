@@ -23,8 +23,9 @@ bool HoldsPicture(std::string_view text);
 // dropped ("3 * 4" keeps its sign).
 std::string MarkdownText(std::string_view text);
 
-// Whether the text holds an HTML tag ("<p>", "</b>", "<br/>", "<!--"), so
-// that a GIFT text without a format marker is read as HTML, as the platform does.
+// Whether the text holds a tag of HTML ("<p>", "</b>", "<br/>", "<!--"), so
+// that a GIFT text without a format marker is read as HTML, as the platform
+// does; a word in angle brackets that is no tag ("<Enter>") is none.
 bool HoldsTags(std::string_view text);
 
 }  // namespace drill::bank
