@@ -62,16 +62,20 @@ std::vector<std::string> WrapLines(const std::string& text, size_t first, size_t
 // a control code.
 void CheckCharacters(const std::string& text) {
   for (size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if ((byte >= 0x20 && byte < 0x7F) || byte == '\n') {  // printable ASCII: in the code page
+      ++pos;
+      continue;
+    }
     const size_t at = pos;
     const char32_t ch = NextUtf8(text, pos);
-    if (ch == '\n') continue;
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
     // A control code shows as one of the PC's symbols, or as nothing: it is
     // debris of an export, never a character the teacher wrote.
-    if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0))
-      throw Refusal{std::string("ein Steuerzeichen (") + code + ") steht im Text"};
-    if (UnicodeToCp437(ch)) continue;
+    const bool control = ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0);
+    if (!control && UnicodeToCp437(ch)) continue;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+    if (control) throw Refusal{std::string("ein Steuerzeichen (") + code + ") steht im Text"};
     throw Refusal{"das Zeichen »" + text.substr(at, pos - at) + "« (" + code +
                   ") gibt es in Codepage 437 nicht"};
   }
