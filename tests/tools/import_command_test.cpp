@@ -23,7 +23,7 @@ TEST(ImportCommandTest, TheCommandLineGuidesTheTeacher) {
   for (const auto& args : unclear) {
     const test::Finished run = test::RunTool(args);
     EXPECT_EQ(run.status, 2);
-    for (const char* command : {"build", "check", "dump", "import", "migrate", "profile"}) {
+    for (const char* command : {"build", "check", "dump", "import", "inhalt", "migrate", "profile"}) {
       EXPECT_NE(run.err.find(std::string("drill-bank ") + command + " "), std::string::npos)
           << command << "\n"
           << run.err;

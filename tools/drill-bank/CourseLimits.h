@@ -15,6 +15,7 @@ constexpr int kMaxContinuationWidth = 70;  // the solution view shows no more
 constexpr int kMaxContinuationLines = 4;
 constexpr int kMaxAnswerRows = 11;  // rows 16 … 26 of the quiz screen
 constexpr int kMaxNameWidth = 50;
+constexpr int kLessonDetailsWidth = 28;  // the lesson details show no more of a name
 constexpr int kMaxEntries = 301;
 constexpr int kMaxLessonFiles = 41;
 constexpr size_t kKeyWidth = 10;
