@@ -362,12 +362,24 @@ std::string WriteFailure(const std::string& file, const WriteResult& result) {
   return file + " kann nicht geschrieben werden: " + result.Reason();
 }
 
+// Removes what a killed migration of `target` left beside it, by name: the
+// staged folder (new, or the old contents after the exchange), its temporary,
+// and the old folder set aside on Windows. Only while `target` stands: should
+// a kill on Windows have left it moved aside, these are the trainee's data.
+void RemoveMigrationLeftovers(const fs::path& target) {
+  std::error_code error;
+  if (!fs::is_directory(target, error)) return;
+  const std::string staged = target.string() + kStagedSuffix;
+  for (const std::string& left : {staged, TemporaryPath(staged), staged + ".alt.tmp"}) {
+    fs::remove_all(left, error);
+  }
+}
+
 // Writes the new folder whole beside `target`, then exchanges the two in one
 // rename; the old contents are removed after.
 void Install(const std::string& target, const Contents& contents, const FileSystem& files) {
   const std::string staged = target + kStagedSuffix;
   std::error_code ignored;
-  fs::remove_all(staged, ignored);
   std::string said;
   const WriteResult made = WriteWholeFolder(
       staged,
@@ -399,6 +411,11 @@ MigrateResult MigrateDataFolder(const fs::path& data, const fs::path& course,
                                 const FileSystem& files) {
   MigrateResult result;
   try {
+    // First of all, even when this migration is refused: no leftover outlasts it.
+    std::error_code missing;
+    if (const fs::path found = fs::canonical(data, missing); !missing) {
+      RemoveMigrationLeftovers(found);
+    }
     for (const fs::path& dir : {data, course}) {
       if (const auto trouble = FolderTrouble(dir)) throw Failure{dir.string() + ": " + *trouble};
     }
