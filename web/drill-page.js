@@ -182,8 +182,9 @@
   const LARGEST_FILE = 16 << 20;
   // A whole backup at most. The largest folder the trainer works with — a
   // bank of 1200 questions (3.2 MB) with its explanations (0.7 MB), 41 lesson
-  // files, the state files, the logs — stays under 8 MB; 32 MiB leaves room
-  // beyond that for one log grown to the 16 MiB the trainer reads of a file.
+  // files, the state files, the exam log of the last 10,000 exams (0.5 MB) —
+  // stays under 8 MB; 32 MiB leaves room beyond that for any one file at the
+  // 16 MiB the trainer reads of a file.
   // A backup is read whole and copied several times while it is checked and
   // stored: one of hundreds of megabytes would take a gigabyte of the tab.
   const LARGEST_BACKUP = 32 << 20;
