@@ -54,6 +54,7 @@ class TrackingDevice : public ScriptDevice {
  private:
   std::string Staleness(const Framebuffer& frame) const {
     if (colours_ != frame.Palette()) return "frame " + std::to_string(frames_) + ": the colours";
+    if (std::equal(window_.begin(), window_.end(), frame.Pixels())) return "";
     int left = kPictureWidth, top = kPictureHeight, right = -1, bottom = -1, count = 0;
     for (int i = 0; i < kPixels; ++i) {
       if (window_[i] == frame.Pixels()[i]) continue;
