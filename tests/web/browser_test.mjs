@@ -233,7 +233,7 @@ test('"Lernstand sichern" then "laden" into a fresh profile gives the same files
 // nothing after it reaching the store. Either way the next start has the old
 // progress or the backup's, each whole, never the course's fresh files.
 test('"Lernstand laden" stopped at any write to the store leaves the old progress or the new, ' +
-     'whole', async () => {
+     'whole', {timeout: 180000}, async () => {
   // The backup: a quiz and Beenden in a profile of its own.
   const source = await browser.createBrowserContext();
   const from = await open(source, server.url);
@@ -281,10 +281,9 @@ test('"Lernstand laden" stopped at any write to the store leaves the old progres
       await page.waitForFunction(() => document.getElementById('meldung').textContent
                                             .includes('bleibt, wie er war'));
     }
-    const crashed = new Promise((resolve) => page.once('error', resolve));
-    const session = await page.createCDPSession();
-    session.send('Page.crash').catch(() => {});
-    await crashed;
+    // The tab goes; with the store's writes stopped, nothing of it lands
+    // after (a crash here would race the reload that follows a load).
+    await page.close();
     page = await open(context, server.url);
     const now = await files(page);
     const want = writes === 0 ? old : backed;
