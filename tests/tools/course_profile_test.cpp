@@ -188,7 +188,11 @@ TEST(CourseProfileTest, WarnsOfEachPatternAndNotOfAnEvenSpread) {
 // and the first: the whole course hides it, the file and its complex do not.
 TEST(CourseProfileTest, JudgesEveryFileAndComplexNotOnlyTheWholeCourse) {
   Course course = EvenCourse([](SourceQuestion& q) { q.place.file = "fragen/01.txt"; });
-  course.complexes = {{"Recht", "01xxxxxxxx"}, {"Personal", "04xxxxxxxx"}};
+  for (const auto& [name, key] : {std::pair{"Recht", "01xxxxxxxx"}, {"Personal", "04xxxxxxxx"}}) {
+    course.complexes.emplace_back();
+    course.complexes.back().name = name;
+    course.complexes.back().key = key;
+  }
   for (int i = 0; i < 6; ++i) {
     SourceQuestion q = EvenQuestion(i * 2);
     q.code = "04" + q.code.substr(2);
