@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
   const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
   constexpr int kPixels = drill::kPictureWidth * drill::kPictureHeight;
   std::vector<uint8_t> rgb(kPixels * 3);
-  if (width <= 0 || height <= 0 ||
-      std::fread(rgb.data(), 1, rgb.size(), stdin) != rgb.size()) {
+  if (width <= 0 || height <= 0 || std::fread(rgb.data(), 1, rgb.size(), stdin) != rgb.size()) {
     std::cerr << "drill_scale_reference: a size and 640×480 R, G, B bytes are needed\n";
     return 2;
   }
