@@ -1,26 +1,50 @@
-// The panel "Erläuterung" after the solution view: why the right answers are
-// right, over the lower part of the screen, so that the question above stays
-// readable. A question without an explanation goes on as it always did.
+// The panel "Erläuterung" beside the solution view: why the right answers are
+// right, in the question area, so that every crossed answer stays in sight
+// while the trainee reads it. Below the question's text where both fit there,
+// over the question where they do not (the trainee has read it by then). A
+// question without an explanation shows the solution view alone, as it always did.
 #pragma once
 
 #include "data/Explanations.h"
+#include "data/QuestionBank.h"
 #include "quiz/Quiz.h"
 #include "ui/Panel.h"
 #include "ui/Ui.h"
 
 namespace drill {
 
-// The panel covers the answers and the frame's buttons, below the question's panel.
+// Where the panel stands for a question whose text ends on its line
+// `questionLines` and an explanation of `explanationLines` lines.
+struct ExplanationPlace {
+  bool beside = true;    // below the question's text, which stays in sight
+  Panel panel;           // always above the first answer's letter
+  int captionRow = 0;    // the caption, and the "OK" at the row's right end
+  int firstLineRow = 0;  // the explanation's first line; one line a row
+  Panel ok;              // the "OK" button
+};
+ExplanationPlace PlaceExplanation(int questionLines, int explanationLines);
+inline constexpr int kExplanationColumn = 6;
+
+// The number of the question's last line that holds more than blanks.
+int QuestionTextLines(const QuestionBank& bank);
+
+// Over a solution view just drawn: the panel with the explanation's lines, and
+// its "OK" (hotkey "o") when `withOk`. Draws nothing for an empty explanation.
+// Returns the number of the "OK", or 0 when there is none.
+int DrawExplanationBeside(Ui& ui, const QuestionBank& bank, const Explanation& lines, bool withOk);
+
+// "Lösung" in the quiz: the solution view of the current question with its
+// explanation beside it, until one input, as the solution view alone waits:
+// the panel's "OK" (o, Enter, a click) goes on as every key and click of the
+// solution view does.
+void ShowExplainedSolution(QuizContext& context);
+
+// The panel of old, over the answers and the frame's buttons, with its "OK":
+// the exam's review, which shows it after the solution view.
 inline constexpr Panel kExplanationPanel{2, 15, 78, 29};
 inline constexpr Panel kExplanationOkPanel{3, 27, 13, 28};
 inline constexpr int kExplanationFirstRow = 18;
-inline constexpr int kExplanationColumn = 6;
-
-// Draws the panel with its lines and its "OK"; returns the number of the "OK".
+// Draws that panel with its lines and its "OK"; returns the number of the "OK".
 int DrawExplanation(Ui& ui, const Explanation& lines);
-
-// After the solution view: the panel, when the current question has an
-// explanation, until its "OK" or the end of the run.
-void ExplainSolution(QuizContext& context);
 
 }  // namespace drill

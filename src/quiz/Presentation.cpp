@@ -151,12 +151,17 @@ ViewButtons ShowQuestion(Ui& ui, const QuestionBank& bank) {
 }
 
 void ShowSolution(Ui& ui, const QuestionBank& bank) {
+  DrawSolution(ui, bank);
+  WaitForChoice(ui);
+}
+
+ViewButtons DrawSolution(Ui& ui, const QuestionBank& bank) {
   AnswerLayout layout;
   const ViewButtons buttons = DrawView(ui, bank, kSolutionView, layout);
   for (int k = 1; k <= layout.count; ++k) {
     if (IsRightAnswer(bank, layout.slot[k])) DrawCross(ui, buttons.answer[k]);
   }
-  WaitForChoice(ui);
+  return buttons;
 }
 
 void DrawCross(Ui& ui, int button) {

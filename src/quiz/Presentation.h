@@ -57,6 +57,8 @@ struct ViewButtons {
 ViewButtons ShowQuestion(Ui& ui, const QuestionBank& bank);
 // The solution view, with a cross on every right answer; returns after one input.
 void ShowSolution(Ui& ui, const QuestionBank& bank);
+// The solution view drawn, without the wait.
+ViewButtons DrawSolution(Ui& ui, const QuestionBank& bank);
 // The cross over button n, corner to corner of its face.
 void DrawCross(Ui& ui, int button);
 
