@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "base/Cp437.h"
-#include "quiz/Presentation.h"
 #include "ui/Input.h"
 
 namespace drill {
@@ -80,12 +79,12 @@ void ShowExplainedSolution(QuizContext& c) {
   WaitForChoice(c.ui);
 }
 
-int DrawExplanation(Ui& ui, const Explanation& lines) {
-  ClearButtons(ui);
-  DrawPanel(ui, kExplanationPanel, Cp437(kCaption), kRaised);
-  const int ok = DrawButton(ui, kExplanationOkPanel, "OK", "o");
-  PrintLines(ui, lines, kExplanationFirstRow, kExplanationColumn);
-  return ok;
+ViewButtons DrawExplainedSolution(Ui& ui, const QuestionBank& bank, const Explanation& lines,
+                                  bool ownMarks) {
+  const ViewButtons buttons = DrawSolution(ui, bank);
+  if (ownMarks) DrawOwnMarks(ui, bank, buttons, kOwnMarkColour);
+  DrawExplanationBeside(ui, bank, lines, false);
+  return buttons;
 }
 
 }  // namespace drill

@@ -7,6 +7,7 @@
 
 #include "data/Explanations.h"
 #include "data/QuestionBank.h"
+#include "quiz/Presentation.h"
 #include "quiz/Quiz.h"
 #include "ui/Panel.h"
 #include "ui/Ui.h"
@@ -39,12 +40,13 @@ int DrawExplanationBeside(Ui& ui, const QuestionBank& bank, const Explanation& l
 // solution view does.
 void ShowExplainedSolution(QuizContext& context);
 
-// The panel of old, over the answers and the frame's buttons, with its "OK":
-// the exam's review, which shows it after the solution view.
-inline constexpr Panel kExplanationPanel{2, 15, 78, 29};
-inline constexpr Panel kExplanationOkPanel{3, 27, 13, 28};
-inline constexpr int kExplanationFirstRow = 18;
-// Draws that panel with its lines and its "OK"; returns the number of the "OK".
-int DrawExplanation(Ui& ui, const Explanation& lines);
+// The solution view with the explanation beside it, without a wait, for the
+// exam's review, whose own buttons go on: the panel without its "OK". With
+// `ownMarks`, the trainee's marks of the bank stand beside the crossed answers,
+// their letters in kOwnMarkColour. No explanation: the solution view alone.
+// Returns the view's buttons.
+inline constexpr int kOwnMarkColour = 4;
+ViewButtons DrawExplainedSolution(Ui& ui, const QuestionBank& bank, const Explanation& lines,
+                                  bool ownMarks);
 
 }  // namespace drill

@@ -377,7 +377,7 @@ TEST(BundledCourseTest, CoversEveryAreaOfTheExam) {
     int least;
   };
   const Area areas[] = {
-      {"Tarifvertrag und Mitbestimmung", {"08"}, 15},
+      {"Tarifvertrag und Mitbestimmung", {"08"}, 25},
       {"Verbraucherschutz", {"09"}, 15},
       {"Wirtschaftsordnung", {"10"}, 15},
       {"Umweltschutz", {"1101"}, 15},
@@ -392,6 +392,17 @@ TEST(BundledCourseTest, CoversEveryAreaOfTheExam) {
       {"Organisation", {"0703"}, 12},
       {"Insolvenz", {"0303"}, 12},
       {"Versicherungen", {"0304"}, 12},
+      {"Sicherheitszeichen und Gefahrstoffe", {"040501"}, 8},
+      {"Erste Hilfe und Brandschutz", {"040502"}, 8},
+      {"Arbeitsunfall und Wegeunfall", {"040503"}, 8},
+      {"Jugendarbeitsschutz", {"040504"}, 8},
+      {"Leistungen der Sozialversicherung", {"040601"}, 8},
+      {"Arbeitslosengeld I", {"040602"}, 8},
+      {"Drei Säulen der Altersvorsorge", {"040603"}, 8},
+      {"Stufen der Beteiligung", {"080203"}, 8},
+      {"Unternehmensmitbestimmung", {"080301"}, 8},
+      {"Wirtschaftsausschuss", {"080302"}, 8},
+      {"Interessenausgleich und Sozialplan", {"080303"}, 8},
   };
   std::vector<Problem> problems;
   const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
