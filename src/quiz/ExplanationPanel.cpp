@@ -1,6 +1,7 @@
 #include "quiz/ExplanationPanel.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "base/Cp437.h"
@@ -21,6 +22,8 @@ constexpr double kLeft = 2, kRight = 78;
 // the "OK" beside the caption stand on it.
 constexpr double kAboveCaption = 1.5;
 constexpr int kOkLeft = 67, kOkRight = 77;
+// The lines begin where the answers' texts do.
+constexpr int kLineColumn = 6;
 // Below the question's text: a row for the panel's edge, the caption's row and
 // a blank row before the lines; what is left of rows 4 … 14 holds the lines.
 constexpr int kRowsBeforeCaption = 1;
@@ -68,7 +71,7 @@ int DrawExplanationBeside(Ui& ui, const QuestionBank& bank, const Explanation& l
   ui.screen.PrintAt(place.captionRow,
                     static_cast<int>(place.panel.c1) + CaptionOffset(place.panel, caption) + 1,
                     caption);
-  PrintLines(ui, lines, place.firstLineRow, kExplanationColumn);
+  PrintLines(ui, lines, place.firstLineRow, kLineColumn);
   return withOk ? DrawButton(ui, place.ok, "OK", "o") : 0;
 }
 

@@ -24,7 +24,6 @@ struct ExplanationPlace {
   Panel ok;              // the "OK" button
 };
 ExplanationPlace PlaceExplanation(int questionLines, int explanationLines);
-inline constexpr int kExplanationColumn = 6;
 
 // The number of the question's last line that holds more than blanks.
 int QuestionTextLines(const QuestionBank& bank);
