@@ -161,7 +161,6 @@ std::string FileBytesOf(const fs::path& file) {
   return std::move(*read.bytes);
 }
 
-
 bool IsLessonFile(const std::string& name) {
   const std::string prefix = "lektion.";
   return name.size() > prefix.size() && name.starts_with(prefix) &&
@@ -179,7 +178,7 @@ bool IsProgressFile(const std::string& name) {
 // A file that comes with a course, and so is replaced by the new one's.
 bool IsCourseFile(const std::string& name) {
   if (name == kBankFileName || name == kIndexFileName || name == kExplanationFileName ||
-      name == kLogoFile || IsLessonFile(name))
+      name == kLogoFile || name == kYearFile || IsLessonFile(name))
     return true;
   for (const char* catalogue : kCatalogues) {
     if (name == catalogue) return true;
