@@ -132,7 +132,7 @@ void SolveTask(QuizContext& c) {
   WaitForChoice(c.ui);
   const auto lines = TaskExplanation(c.task, QuestionExplanation(c.data, c.quiz.CurrentQuestion));
   if (lines.empty()) return;
-  const int ok = DrawExplanation(c.ui, lines);
+  const int ok = DrawTaskExplanation(c.ui, c.data.bank, lines, true);
   while (WaitForChoice(c.ui) != ok) {
   }
 }
@@ -215,8 +215,7 @@ QuizStep WhatNow(QuizContext& c) {
         if (c.task.task) {
           SolveTask(c);
         } else {
-          ShowSolution(ui, c.data.bank);
-          ExplainSolution(c);
+          ShowExplainedSolution(c);
         }
         return QuizStep::kNextQuestion;
       case WhatNowChoice::kNone:

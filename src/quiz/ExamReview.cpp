@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kTextColour = 8;
 constexpr int kStatusRow = 1, kStatusColumn = 3, kAnswerColumn = 26;
-// A task's explanation beside its solution: in the text's area, in colour 1.
-constexpr int kTextRow = 4, kTextColumn = 4, kBesideColour = 1;
 
 enum class Step { kNone, kOn, kBack, kEnd };
 // In the places of the frame's buttons, which would only move on here.
@@ -86,26 +84,7 @@ std::string OwnEntry(const TaskShowing& task) {
 FrameButtons DrawTaskReview(Ui& ui, const QuestionBank& bank, const ReviewItem& item,
                             const Explanation& explanation) {
   const FrameButtons frame = DrawTaskSolution(ui, bank, item.task, item.reached).frame;
-  const std::vector<std::string> lines = TaskExplanation(item.task, explanation);
-  if (lines.empty()) return frame;
-  int used = 0;
-  for (int i = 1; i <= QuestionRecord::kTextLines; ++i) {
-    if (bank.QuestionLines[i].find_first_not_of(' ') != std::string::npos) used = i;
-  }
-  const int shown = std::min(static_cast<int>(lines.size()), ExplanationRecord::kLines);
-  ScreenServices& s = ui.screen;
-  if (used + 1 + shown <= QuestionRecord::kTextLines) {
-    const int colour = s.TextColour();
-    s.SetTextColour(kBesideColour);
-    for (int i = 0; i < shown; ++i) s.PrintAt(kTextRow + used + 1 + i, kTextColumn, lines[i]);
-    s.SetTextColour(colour);
-  } else {
-    DrawPanel(ui, kExplanationPanel, Cp437("Erläuterung"), kRaised);
-    for (int i = 0; i < shown; ++i) {
-      s.PrintAt(kExplanationFirstRow + i, kExplanationColumn,
-                lines[i].substr(0, ExplanationRecord::kWidth));
-    }
-  }
+  DrawTaskExplanation(ui, bank, TaskExplanation(item.task, explanation), false);
   return frame;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Cp437.h"
+#include "data/Explanations.h"
 #include "ui/Panel.h"
 
 namespace drill {
@@ -22,6 +23,12 @@ constexpr int kOwnDigitColumn = 5;
 constexpr char kNumberKeys[] = "0123456789,-\b";
 constexpr char kDateKeys[] = "0123456789.\b";
 constexpr char kDigitKeys[] = "123456\b";
+// The explanation's panel covers the fields and the frame's buttons; below the
+// text it stands in colour 1.
+constexpr Panel kExplanationPanel{2, 15, 78, 29};
+constexpr Panel kExplanationOk{3, 27, 13, 28};
+constexpr int kExplanationRow = 18, kExplanationColumn = 6, kBesideColour = 1;
+constexpr char kExplanationCaption[] = "Erläuterung";
 
 std::string TrimRight(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -214,6 +221,35 @@ TaskButtons DrawTaskSolution(Ui& ui, const QuestionBank& bank, const TaskShowing
   }
   s.SetTextColour(colour);
   return buttons;
+}
+
+int DrawTaskExplanation(Ui& ui, const QuestionBank& bank, const std::vector<std::string>& lines,
+                        bool withOk) {
+  if (lines.empty()) return 0;
+  ScreenServices& s = ui.screen;
+  const int shown = std::min(static_cast<int>(lines.size()), ExplanationRecord::kLines);
+  int used = 0;
+  for (int i = 1; i <= QuestionRecord::kTextLines; ++i) {
+    if (bank.QuestionLines[i].find_first_not_of(' ') != std::string::npos) used = i;
+  }
+  if (!withOk && used + 1 + shown <= QuestionRecord::kTextLines) {
+    const int colour = s.TextColour();
+    s.SetTextColour(kBesideColour);
+    for (int i = 0; i < shown; ++i) {
+      s.PrintAt(kTextRow + used + 1 + i, kTextColumn,
+                lines[i].substr(0, ExplanationRecord::kWidth));
+    }
+    s.SetTextColour(colour);
+    return 0;
+  }
+  if (withOk) ClearButtons(ui);
+  DrawPanel(ui, kExplanationPanel, Cp437(kExplanationCaption), kRaised);
+  const int ok = withOk ? DrawButton(ui, kExplanationOk, "OK", "o") : 0;
+  for (int i = 0; i < shown; ++i) {
+    s.PrintAt(kExplanationRow + i, kExplanationColumn,
+              lines[i].substr(0, ExplanationRecord::kWidth));
+  }
+  return ok;
 }
 
 std::vector<std::string> TaskExplanation(const TaskShowing& showing,

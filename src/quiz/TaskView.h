@@ -50,6 +50,13 @@ inline constexpr int kOwnEntryColour = 4;
 TaskButtons DrawTaskSolution(Ui& ui, const QuestionBank& bank, const TaskShowing& showing,
                              bool ownEntry);
 
+// The explanation (`lines`, with the drawn numbers in them) over a task view
+// just drawn. With `withOk`, in the panel "Erläuterung" over the lower part
+// with its "OK" (whose number it returns); without, below the task's text
+// where both fit there, else in the panel. Nothing for no lines (returns 0).
+int DrawTaskExplanation(Ui& ui, const QuestionBank& bank, const std::vector<std::string>& lines,
+                        bool withOk);
+
 // The task's explanation with the drawn numbers in it.
 std::vector<std::string> TaskExplanation(const TaskShowing& showing,
                                          const std::vector<std::string>& lines);
