@@ -569,11 +569,20 @@ struct CalculationReader {
       placesLine = line;
       return;
     }
+    if (Keyword(text, "toleranz", rest)) {
+      int ignored = 0;
+      const auto tolerance = SourceNumber(rest, ignored);
+      if (!tolerance || tolerance->num < 0) return Fault(line, "toleranz X: eine Zahl ab null");
+      task.tolerance = *tolerance;
+      return;
+    }
     if (Keyword(text, "einheit", rest)) {
       task.unit = std::string(rest);
       return;
     }
-    Fault(line, "unbekannte Angabe einer Rechenaufgabe (wert, rechne, ergebnis, stellen, einheit)");
+    Fault(line,
+          "unbekannte Angabe einer Rechenaufgabe (wert, rechne, ergebnis, stellen, toleranz, "
+          "einheit)");
   }
 
   void Finish() {
@@ -727,6 +736,27 @@ std::optional<Exact> RoundExact(Exact value, int places) {
     whole += scaled < 0 ? -1 : 1;
   }
   return Normal(whole, scale);
+}
+
+std::optional<Exact> AddExact(Exact a, Exact b) {
+  return Add(a, b);
+}
+std::optional<Exact> MultiplyExact(Exact a, Exact b) {
+  return Multiply(a, b);
+}
+
+std::optional<Exact> ParseDecimal(std::string_view text) {
+  std::string comma(text);
+  std::replace(comma.begin(), comma.end(), '.', ',');
+  int places = 0;
+  return SourceNumber(comma, places);
+}
+
+int PlacesOf(Exact value) {
+  for (int places = 0; places <= kMostPlaces; ++places) {
+    if (RoundExact(value, places) == value) return places;
+  }
+  return -1;
 }
 
 std::string FormatExact(Exact value, int places, bool grouped) {
@@ -895,7 +925,12 @@ bool ResultRight(const Task& task, const TaskVariant& variant, std::string_view 
   }
   int places = 0;
   const auto number = SourceNumber(entry, places);
-  return number && *number == result;
+  if (!number) return false;
+  const auto apart = Add(*number, Exact{-result.num, result.den});
+  if (!apart) return false;
+  // Right when the tolerance less the distance is not below zero.
+  const auto spare = Add(task.tolerance, {apart->num < 0 ? apart->num : -apart->num, apart->den});
+  return spare && spare->num >= 0;
 }
 
 std::vector<int> RightDigits(const Task& task, const TaskVariant& variant) {

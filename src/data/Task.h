@@ -34,6 +34,13 @@ struct Exact {
 // The rounding of the trade: to `places` places, half away from zero.
 // nullopt when the number outgrows the arithmetic.
 std::optional<Exact> RoundExact(Exact value, int places);
+// Sums and products of exact numbers; nullopt when they outgrow the arithmetic.
+std::optional<Exact> AddExact(Exact a, Exact b);
+std::optional<Exact> MultiplyExact(Exact a, Exact b);
+// A decimal number with a point or a comma ("-12.5", "3,25"), or nullopt.
+std::optional<Exact> ParseDecimal(std::string_view text);
+// The fewest places (0 … 6) that show the number exactly, or -1.
+int PlacesOf(Exact value);
 // With a decimal comma and the thousands grouped by points ("12.500,50").
 std::string FormatExact(Exact value, int places, bool grouped = true);
 // "TT.MM.JJJJ" of a day number, and the way back (nullopt for no such date).
@@ -75,6 +82,8 @@ struct Task {
   std::vector<TaskValue> values;
   std::string unit;
   int resultLine = -1;
+  // An entry this far from the result counts as right ("toleranz", for imports).
+  Exact tolerance;
   // Matching: the options, and the statements with the option each belongs to.
   std::vector<TaskOption> options;
   // Matching: the statements; ordering: the steps in their right order.

@@ -175,6 +175,12 @@ TEST(TaskVariantTest, AThousandDrawnVariantsStayWithinTheirPlacesAndAreShownAsDr
   EXPECT_FALSE(ResultRight(task, v, ""));
   EXPECT_FALSE(ResultRight(task, v, "-4850"));
   EXPECT_EQ(UnknownNames(task, "{Betrag} {Zins} {Ergebnis}"), std::vector<std::string>{"Zins"});
+  // A tolerance takes every entry as near as it, and no farther.
+  const Task near = Parsed(TaskKind::kCalculation, {"ergebnis 42", "stellen 1", "toleranz 0,5"});
+  const TaskVariant fixed = VariantOf(near, {});
+  for (const char* entry : {"41,5", "42,5", "42,25", "42"})
+    EXPECT_TRUE(ResultRight(near, fixed, entry));
+  for (const char* entry : {"41,4", "42,51", "-42"}) EXPECT_FALSE(ResultRight(near, fixed, entry));
 }
 
 TEST(TaskVariantTest, MatchingAndOrderingAreShuffledAndTheirDigitsFollow) {
