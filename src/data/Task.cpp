@@ -92,6 +92,12 @@ Civil CivilOf(int64_t z) {
   return {yoe + era * 400 + (month <= 2), month, day};
 }
 
+// The days a date may be: the years 1 to 9999, which TT.MM.JJJJ shows.
+constexpr int64_t kFirstDay = -719162, kLastDay = 2932896;
+bool DateInRange(int64_t day) {
+  return day >= kFirstDay && day <= kLastDay;
+}
+
 bool LastOfFebruary(const Civil& c) {
   return c.month == 2 && CivilOf(DayOf(c.year, 3, 1) - 1).day == c.day;
 }
@@ -141,7 +147,18 @@ struct Parser {
     return std::string(text.substr(start, at - start));
   }
 
+  // Brackets, minus signs and functions nest the reader's calls: so many at
+  // most, so that no formula runs the stack out.
+  int nesting = 0;
+  struct Nest {
+    int& level;
+    explicit Nest(int& l) : level(++l) {}
+    ~Nest() { --level; }
+  };
+
   bool Expression(Kind& kind) {
+    const Nest nest(nesting);
+    if (nesting > kDeepestFormula) return Fail("die Formel ist zu verschachtelt");
     if (!Term(kind)) return false;
     for (;;) {
       const bool plus = Take('+');
@@ -174,6 +191,8 @@ struct Parser {
   }
   bool Unary(Kind& kind) {
     if (!Take('-')) return Primary(kind);
+    const Nest nest(nesting);
+    if (nesting > kDeepestFormula) return Fail("die Formel ist zu verschachtelt");
     if (!Unary(kind)) return false;
     if (kind == Kind::kDate) return Fail("ein Datum hat kein Minus davor");
     Push(Op(FormulaNode::kNeg), 0);
@@ -354,6 +373,9 @@ void Derive(const Task& task, TaskVariant& variant) {
     Maybe out = Evaluate(value.formula, variant.values, fault);
     if (out && value.date && !Whole(*out)) {
       fault = "ein Datum plus oder minus keine ganzen Tage";
+      out.reset();
+    } else if (out && value.date && !DateInRange(out->num)) {
+      fault = "ein Datum außerhalb der Jahre 1 bis 9999";
       out.reset();
     }
     if (out && !value.date) {
@@ -783,7 +805,9 @@ std::string FormatExact(Exact value, int places, bool grouped) {
 std::string FormatDate(int64_t day) {
   const Civil c = CivilOf(day);
   const auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
-  return two(c.day) + "." + two(c.month) + "." + std::to_string(c.year);
+  std::string year = std::to_string(c.year);
+  year.insert(0, year.size() < 4 ? 4 - year.size() : 0, '0');
+  return two(c.day) + "." + two(c.month) + "." + year;
 }
 
 std::optional<int64_t> DateDay(std::string_view text) {
@@ -797,7 +821,7 @@ std::optional<int64_t> DateDay(std::string_view text) {
       parts[p] = parts[p] * 10 + (ch - '0');
     }
   }
-  if (parts[1] < 1 || parts[1] > 12 || parts[0] < 1 || parts[2] < 1000) return std::nullopt;
+  if (parts[1] < 1 || parts[1] > 12 || parts[0] < 1 || parts[2] < 1) return std::nullopt;
   const int64_t day = DayOf(parts[2], parts[1], parts[0]);
   if (CivilOf(day).day != parts[0]) return std::nullopt;  // the 31 April
   return day;
@@ -851,8 +875,14 @@ TaskVariant VariantOf(const Task& task, const std::vector<int64_t>& picks) {
     const int64_t k =
         std::clamp<int64_t>(pick < picks.size() ? picks[pick] : 0, 0, value.count - 1);
     ++pick;
-    // from + k * step stays small: the count is at most a million steps.
-    variant.values[i] = *Add(value.from, *Multiply(value.step, {k, 1}));
+    // from + k * step stays within from … to, which the reader keeps small.
+    const auto offset = Multiply(value.step, {k, 1});
+    const auto drawn = offset ? Add(value.from, *offset) : std::nullopt;
+    if (!drawn) {
+      variant.fault = "die Zahlen werden zu groß (bei " + value.name + ")";
+      return variant;
+    }
+    variant.values[i] = *drawn;
   }
   Derive(task, variant);
   return variant;

@@ -74,6 +74,7 @@ TEST(TaskFormulaTest, ComputesExactlyAndRoundsEveryHalfCentAwayFromZero) {
         "ergebnis B - A", "stellen 0"},
        "59"},
       {{"ergebnis 10 / (2 - 2)", "stellen 0"}, "Division durch null (bei Ergebnis)"},
+      {{"ergebnis " + std::string(31, '(') + "1" + std::string(31, ')'), "stellen 0"}, "1"},
   };
   for (const auto& c : cases) EXPECT_EQ(ResultOf(c.lines), c.result) << c.lines.front();
 }
@@ -110,6 +111,11 @@ TEST(TaskFormulaTest, RefusesWhatCannotBeComputedAtItsLine) {
       {{"wert A datum 31.04.2027 .. 01.05.2027", "ergebnis 1", "stellen 0"}, 0, "wert NAME datum"},
       {{"zins A", "ergebnis 1", "stellen 0"}, 0, "unbekannte Angabe"},
       {{"stellen 2"}, -1, "kein \"ergebnis FORMEL\""},
+      // Nesting as deep as the evaluation's stack, and no deeper.
+      {{"ergebnis " + std::string(33, '(') + "1" + std::string(33, ')'), "stellen 0"},
+       0,
+       "zu verschachtelt"},
+      {{"ergebnis " + std::string(20000, '-') + "1", "stellen 0"}, 0, "zu verschachtelt"},
   };
   for (const auto& c : cases) {
     std::vector<TaskFault> faults;
@@ -131,6 +137,9 @@ TEST(TaskFormulaTest, CheckFindsTheDrawnValuesThatCannotBeComputedOrShown) {
                 .find("Division durch null"),
             std::string::npos);
   EXPECT_EQ(fault({"wert A 1 .. 10 schritt 1", "ergebnis 10 / A", "stellen 2"}), "");
+  EXPECT_EQ(fault({"wert A datum 01.01.2027 .. 01.01.2027", "ergebnis datum A + 2920000"}),
+            "für A = 01.01.2027: ein Datum außerhalb der Jahre 1 bis 9999 (bei Ergebnis)");
+  EXPECT_EQ(fault({"wert A datum 01.01.2027 .. 01.01.2027", "ergebnis datum A + 2900000"}), "");
   // 12 characters fit the field, 13 do not.
   EXPECT_EQ(fault({"wert A 999999990 .. 999999999 schritt 1", "ergebnis A + 0,5", "stellen 2"}),
             "");
