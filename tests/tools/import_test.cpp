@@ -463,7 +463,7 @@ TEST(ImportTest, RefusesAFolderThatHoldsFiles) {
 namespace drill::bank {
 namespace {
 
-TEST(ImportTaskTest, MoodleXmlTasksBecomeTheCoursesTasks) {
+TEST(ImportTest, MoodleXmlTasksBecomeTheCoursesTasks) {
   const Imported imported = ImportFile("aufgaben.xml");
   EXPECT_EQ(
       imported.said,
