@@ -8,8 +8,8 @@ import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {canvasRgb, click, differingPixels, files, key, launch, open, pngRgb, serve, settle,
-        type} from './Site.mjs';
+import {canvasRgb, click, differingPixels, files, key, launch, open, pixelPoint, pngRgb, serve,
+        settle, type} from './Site.mjs';
 
 const SITE = process.env.DRILL_SITE;
 const SCRIPT_TOOL = process.env.DRILL_SCRIPT_TOOL;
@@ -182,6 +182,7 @@ test('"Lernstand sichern" then "laden" into a fresh profile gives the same files
   await page.waitForFunction(() => !drillTest.page.running);
   const saved = await files(page);
   assert.ok(saved.has('timer.log'));
+  await page.click('#menue');
   await page.click('#sichern');
   let name;
   for (let i = 0; i < 100 && !name; i++) {
@@ -199,9 +200,15 @@ test('"Lernstand sichern" then "laden" into a fresh profile gives the same files
   const bytes = readFileSync(bundle);
   const damaged = Buffer.from(bytes);
   damaged[bytes.indexOf('DATEI stat.dat') + 40] ^= 1;
-  const cases = [[damaged, 'beschädigt'], [bytes.subarray(0, bytes.length - 30), 'unvollständig'],
+  // Larger than any backup may be: refused unread; one byte less is read.
+  const padded = (size) => Buffer.concat([Buffer.from('DRILL-LERNSTAND 1\n'),
+                                          Buffer.alloc(size - 18)]);
+  const cases = [[damaged, 'beschädigt'], [padded(32 << 20), 'unvollständig'],
+                 [padded((32 << 20) + 1), 'größer als 32 MiB'],
+                 [bytes.subarray(0, bytes.length - 30), 'unvollständig'],
                  [Buffer.from('PK\x03\x04 kein Lernstand'), 'beginnt nicht']];
   for (const [content, why] of cases) {
+    await fresh.evaluate(() => { document.getElementById('meldung').textContent = ''; });
     const wrong = join(WORK, 'falsch.drill');
     writeFileSync(wrong, content);
     await (await fresh.$('#datei')).uploadFile(wrong);
@@ -222,6 +229,73 @@ test('"Lernstand sichern" then "laden" into a fresh profile gives the same files
   await second.close();
 });
 
+// The browser stops (killed, crashed, the machine off) while "Lernstand laden"
+// writes to its store: before its first write, or right after it, with
+// nothing after it reaching the store. Either way the next start has the old
+// progress or the backup's, each whole, never the course's fresh files.
+test('"Lernstand laden" stopped at any write to the store leaves the old progress or the new, ' +
+     'whole', {timeout: 180000}, async () => {
+  // The backup: a quiz and Beenden in a profile of its own.
+  const source = await browser.createBrowserContext();
+  const from = await open(source, server.url);
+  await startLessonQuiz(from);
+  await key(from, 'a');
+  await key(from, 'o');
+  await key(from, 'w');
+  await key(from, 'q');
+  await from.keyboard.press('b');
+  await from.waitForFunction(() => !drillTest.page.running);
+  const backup = await from.evaluate(() => drillTest.pack());
+  const backed = await files(from);
+  await source.close();
+  for (const writes of [0, 1]) {
+    // The progress in this browser: a run without a quiz, ended with Beenden,
+    // which leaves its time in timer.log (the course's fresh files have none).
+    const context = await browser.createBrowserContext();
+    let page = await open(context, server.url);
+    await page.focus('#bild');
+    await page.keyboard.press('b');
+    await page.waitForFunction(() => !drillTest.page.running);
+    const old = await files(page);
+    assert.ok(old.has('timer.log') && !old.get('stat.dat').equals(backed.get('stat.dat')));
+    // After `writes` writes to the store have landed, no other does.
+    let stopped;
+    const stop = new Promise((resolve) => { stopped = resolve; });
+    await page.exposeFunction('drillStoreStopped', () => stopped());
+    await page.evaluate((allowed) => {
+      let landed = 0;
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function(names, mode) {
+        if (mode !== 'readwrite') return transaction.apply(this, arguments);
+        if (landed >= allowed) throw new DOMException('the browser has stopped', 'AbortError');
+        const writing = transaction.apply(this, arguments);
+        writing.addEventListener('complete', () => {
+          if (++landed === allowed) window.drillStoreStopped();
+        });
+        return writing;
+      };
+      if (allowed === 0) window.drillStoreStopped();
+    }, writes);
+    await page.evaluate((bytes) => { drillTest.load(bytes); }, backup);
+    await stop;
+    if (writes === 0) {
+      await page.waitForFunction(() => document.getElementById('meldung').textContent
+                                            .includes('bleibt, wie er war'));
+    }
+    // The tab goes; with the store's writes stopped, nothing of it lands
+    // after (a crash here would race the reload that follows a load).
+    await page.close();
+    page = await open(context, server.url);
+    const now = await files(page);
+    const want = writes === 0 ? old : backed;
+    assert.deepEqual([...now.keys()], [...want.keys()], writes + ' writes');
+    for (const [name, bytes] of want) {
+      assert.ok(now.get(name).equals(bytes), writes + ' writes: ' + name);
+    }
+    await context.close();
+  }
+});
+
 test('the search takes text from the page\'s text field (the on-screen keyboard\'s), and a tap ' +
      'clicks', async () => {
   const context = await browser.createBrowserContext();
@@ -238,8 +312,8 @@ test('the search takes text from the page\'s text field (the on-screen keyboard\
   await settle(page);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'bild');
   // A finger on "Hinzu".
-  const box = await (await page.$('#bild')).boundingBox();
-  await page.touchscreen.tap(box.x + 500.5 * box.width / 640, box.y + 120.5 * box.height / 480);
+  const finger = await pixelPoint(page, 500, 120);
+  await page.touchscreen.tap(finger.x, finger.y);
   await settle(page);
   desktop('search', LESSON_QUIZ.slice(0, LESSON_QUIZ.indexOf('key h')) +
                     'key s\nwait 1\ntype Mark\nwait 1\nkey Enter\nwait 1\nclick 500 120\n' +

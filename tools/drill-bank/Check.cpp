@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "Course.h"
+#include "CourseLimits.h"
 #include "Profile.h"
 #include "base/Cp437.h"
 #include "data/Explanations.h"
@@ -14,18 +15,6 @@
 
 namespace drill::bank {
 namespace {
-
-constexpr int kMaxLineWidth = 75;
-constexpr int kMaxContinuationWidth = 70;  // the solution view shows no more
-constexpr int kMaxContinuationLines = 4;
-constexpr int kMaxAnswerRows = 11;  // rows 16 … 26 of the quiz screen
-constexpr int kMaxNameWidth = 50;
-constexpr int kLessonDetailsWidth = 28;  // the lesson details show no more of a name
-constexpr int kMaxEntries = 301;
-constexpr int kMaxLessonFiles = 41;
-constexpr size_t kKeyWidth = 10;
-constexpr int kMaxExplanationLines = ExplanationRecord::kLines;
-constexpr int kMaxExplanationWidth = ExplanationRecord::kWidth;  // the panel's width
 
 struct Checker {
   std::vector<Problem> problems;
@@ -170,6 +159,24 @@ void CheckTask(Checker& c, const SourceQuestion& q) {
   }
 }
 
+// After "Lösung" the quiz shows the explanation below the question's text
+// where both fit; a longer one takes the question's place, and the trainee
+// reads it without the question beside the crossed answers.
+void CheckExplanationBeside(Checker& c, const SourceQuestion& q) {
+  const int lines = static_cast<int>(q.explanation.size());
+  if (lines == 0 || lines > kMaxExplanationLines) return;
+  if (q.text.size() > QuestionRecord::kTextLines) return;
+  int textLines = 0;
+  for (size_t i = 0; i < q.text.size(); ++i) {
+    if (q.text[i].find_first_not_of(' ') != std::string::npos) textLines = static_cast<int>(i) + 1;
+  }
+  if (ExplanationFitsBeside(textLines, lines)) return;
+  c.Warning(ExplanationLinePlace(q, 0),
+            "Frage und Erläuterung haben zusammen " + std::to_string(textLines + lines) +
+                " Zeilen (höchstens " + std::to_string(kExplanationLinesBeside) +
+                "): nach der Lösung steht die Erläuterung an Stelle der Frage");
+}
+
 void CheckQuestion(Checker& c, const SourceQuestion& q) {
   const std::string code = c.Text(q.place, q.code);
   if (code.empty()) c.Error(q.place, "die Frage hat keinen Index-Code");
@@ -217,6 +224,7 @@ void CheckQuestion(Checker& c, const SourceQuestion& q) {
                          std::to_string(rows) + " Zeilen, höchstens 11)");
   }
   CheckExplanation(c, q);
+  CheckExplanationBeside(c, q);
 }
 
 // Calls `each` with the keys of an entry, one by one.
