@@ -122,10 +122,8 @@ void CheckShownLine(Checker& c, const SourcePlace& place, const std::string& utf
   }
   if (widest > static_cast<size_t>(width)) {
     c.Error(place, std::string(what) + " wird mit den gezogenen Zahlen " + std::to_string(widest) +
-                       " Zeichen lang (höchstens " + std::to_string(width) +
-                       "): "
-                       " + Utf8(shown) + "
-                       "");
+                       " Zeichen lang (höchstens " + std::to_string(width) + "): \"" + Utf8(shown) +
+                       "\"");
   }
 }
 
