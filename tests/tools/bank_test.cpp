@@ -255,6 +255,7 @@ TEST(BankTest, WhatCheckPassesBuildAndDumpKeep) {
     course.lessons = {{c.name, c.key, {}, false, {}}};
     course.topics = {{"Thema", c.key, {}, false, {}}};
     course.complexes = {{c.name, c.key, {}, true, {}}};
+    course.identity = {{"Kurs", "1", "", {}}, true, {}};
     const auto problems = CheckCourse(course);
     EXPECT_EQ(!HasErrors(problems), c.passes);
     if (!c.passes) continue;

@@ -94,6 +94,7 @@ TEST(ImportTest, GiftBecomesCourseSource) {
        "- Käufer\n"
        "\n"},
       {"komplexe.txt", "komplex Handelsrecht\nschluessel 01xxxxxxxx\n\n"},
+      {"kurs.txt", "Kurs: Import\nFassung: 1\n"},
       {"lektionen.txt",
        "lektion Der Kaufvertrag\nschluessel 0101xxxxxx\nthemen 010101xxxx 010102xxxx\n\n"},
       {"themen.txt",
@@ -151,6 +152,7 @@ TEST(ImportTest, MoodleXmlBecomesCourseSource) {
        "= und Schadensersatz (§ 281 BGB).\n"
        "\n"},
       {"komplexe.txt", "komplex Handelsrecht\nschluessel 01xxxxxxxx\n\n"},
+      {"kurs.txt", "Kurs: Import\nFassung: 1\n"},
       {"lektionen.txt",
        "lektion Der Kaufvertrag\nschluessel 0101xxxxxx\nthemen 010101xxxx 010102xxxx\n\n"},
       {"themen.txt",

@@ -124,7 +124,7 @@ class MigrateTest : public ::testing::Test {
 
 TEST_F(MigrateTest, CarriesEveryCountToTheSameQuestion) {
   const std::map<std::string, std::string> fresh = test::FolderBytes(course);
-  const MigrateResult result = MigrateDataFolder(data, course);
+  const MigrateResult result = MigrateCheckedCourse(data, course);
   ASSERT_EQ(result.error, "");
 
   const auto after = test::FolderBytes(data);
@@ -170,7 +170,7 @@ TEST_F(MigrateTest, CarriesEveryCountToTheSameQuestion) {
 TEST_F(MigrateTest, TheOldExplanationsGoWithTheOldCourse) {
   ASSERT_TRUE(fs::exists(data / "erlaeut.asc"));
   fs::remove(course / "erlaeut.asc");
-  ASSERT_EQ(MigrateDataFolder(data, course).error, "");
+  ASSERT_EQ(MigrateCheckedCourse(data, course).error, "");
   EXPECT_FALSE(fs::exists(data / "erlaeut.asc"));
   EXPECT_EQ(ReadFileBytes(data / "frage.asc"), ReadFileBytes(course / "frage.asc"));
 }
@@ -243,7 +243,7 @@ TEST_F(MigrateTest, AnyErrorLeavesTheFolderAsItWas) {
     const auto before = test::FolderBytes(data);
     FileSystem files;
     files.fault = c.fault;
-    const MigrateResult result = MigrateDataFolder(data, course, files);
+    const MigrateResult result = MigrateCheckedCourse(data, course, files);
     EXPECT_NE(result.error.find(c.said), std::string::npos) << c.what << ": " << result.error;
     EXPECT_NE(result.error.find("der Datenordner bleibt, wie er war"), std::string::npos);
     EXPECT_EQ(test::FolderBytes(data), before) << c.what;

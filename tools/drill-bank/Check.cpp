@@ -254,6 +254,11 @@ std::vector<Problem> CheckCourse(const Course& course) {
   CheckEntries(c, course.topics, kTopicSource, selecting);
   CheckEntries(c, course.complexes, kComplexSource, selecting);
   CheckLessons(c, course, codes);
+  if (!course.identity.present) {
+    c.Error({kIdentitySource, 0},
+            "kurs.txt fehlt: sie nennt den Kurs und seine Fassung (»Kurs: Name« und »Fassung: "
+            "2027-01-04«), damit eine neue Fassung den Lernstand übernehmen kann");
+  }
   if (!course.logo.present) {
     c.Warning({kLogoSource, 0}, "kein Logo: das Hauptmenü zeigt dann keines");
   } else if (course.logo.width != 640 || course.logo.height > 480) {

@@ -711,7 +711,10 @@ Course ImportQuestions(std::string_view text, const std::string& file, const std
   } else {
     ImportGift(text, name, maker);
   }
-  return maker.Take();
+  Course course = maker.Take();
+  // An imported course is the first edition of a course named after its file.
+  course.identity = {{name.empty() ? "Importierter Kurs" : name, "1", "", {}}, true, {kIdentitySource, 0}};
+  return course;
 }
 
 bool WriteImportedCourse(const Course& course, const std::filesystem::path& dir,
