@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-
 namespace drill {
 namespace {
 
@@ -40,7 +39,8 @@ bool TakeLine(std::string_view line, CourseEdition& course, std::string* error) 
     }
   } else if (line.starts_with(kFingerprintKey)) {
     course.fingerprint = valueAfter(kFingerprintKey);
-    if (!IsFingerprint(course.fingerprint)) return Fail(error, "die Zeile »Fragen:« ist beschädigt");
+    if (!IsFingerprint(course.fingerprint))
+      return Fail(error, "die Zeile »Fragen:« ist beschädigt");
   } else if (line.starts_with(kEarlierKey)) {
     const std::string earlier(valueAfter(kEarlierKey));
     if (!IsFingerprint(earlier)) {
@@ -63,8 +63,9 @@ std::optional<CourseEdition> ParseCourseEdition(std::string_view bytes, std::str
   while (!bytes.empty()) {
     const size_t end = bytes.find_first_of("\r\n");
     const std::string_view line = bytes.substr(0, end);
-    bytes = end == std::string_view::npos ? std::string_view()
-                                          : bytes.substr(bytes.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);
+    bytes = end == std::string_view::npos
+                ? std::string_view()
+                : bytes.substr(bytes.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);
     if (!TakeLine(line, course, error)) return std::nullopt;
   }
   if (course.name.empty()) {
@@ -124,13 +125,16 @@ int CompareEditions(std::string_view a, std::string_view b) {
     if (i >= a.size() || j >= b.size()) {
       return (i < a.size()) - (j < b.size());
     }
-    while (i < a.size() && a[i] == '0' && i + 1 < a.size() && a[i + 1] >= '0' && a[i + 1] <= '9') ++i;
-    while (j < b.size() && b[j] == '0' && j + 1 < b.size() && b[j + 1] >= '0' && b[j + 1] <= '9') ++j;
+    while (i < a.size() && a[i] == '0' && i + 1 < a.size() && a[i + 1] >= '0' && a[i + 1] <= '9')
+      ++i;
+    while (j < b.size() && b[j] == '0' && j + 1 < b.size() && b[j + 1] >= '0' && b[j + 1] <= '9')
+      ++j;
     size_t ie = i, je = j;
     while (ie < a.size() && a[ie] >= '0' && a[ie] <= '9') ++ie;
     while (je < b.size() && b[je] >= '0' && b[je] <= '9') ++je;
     if (ie - i != je - j) return ie - i < je - j ? -1 : 1;
-    if (const int c = a.substr(i, ie - i).compare(b.substr(j, je - j)); c != 0) return c < 0 ? -1 : 1;
+    if (const int c = a.substr(i, ie - i).compare(b.substr(j, je - j)); c != 0)
+      return c < 0 ? -1 : 1;
     i = ie + 1;
     j = je + 1;
   }

@@ -127,7 +127,7 @@ std::vector<BankQuestion> ReadBank(const fs::path& dir) {
     const std::string_view record =
         std::string_view(bank).substr((n - 1) * QuestionRecord::kSize, QuestionRecord::kSize);
     BankQuestion q{TrimRight(std::string(record.substr(QuestionRecord::kIndexCodeOffset,
-                                                      QuestionRecord::kIndexCodeWidth))),
+                                                       QuestionRecord::kIndexCodeWidth))),
                    "", std::string(record.substr(QuestionRecord::kIndexCodeOffset))};
     std::vector<std::string> lines;
     for (int line = 1; line <= QuestionRecord::kTextLines; ++line) {
@@ -182,8 +182,7 @@ bool IsTemporary(const std::string& name) {
   constexpr std::string_view kEnd = ".tmp";
   if (!name.ends_with(kEnd)) return false;
   const std::string file = name.substr(0, name.size() - kEnd.size());
-  return IsCourseFile(file) || file == kTimeLogFile || file == kJournalFile ||
-         file == kExamLogFile;
+  return IsCourseFile(file) || file == kTimeLogFile || file == kJournalFile || file == kExamLogFile;
 }
 
 // The names of the folder's entries; anything but a regular file is refused,
@@ -462,8 +461,8 @@ std::optional<UpdateNotice> ParseUpdateNotice(std::string_view bytes) {
   const auto edition = value(0, "Fassung: ");
   const auto shown = value(4, "gezeigt: ");
   if (!edition || !IsEdition(*edition) || !shown || (*shown != "ja" && *shown != "nein") ||
-      !count(1, "geaendert: ", notice.changes.changed) || !count(2, "neu: ", notice.changes.added) ||
-      !count(3, "entfallen: ", notice.changes.dropped))
+      !count(1, "geaendert: ", notice.changes.changed) ||
+      !count(2, "neu: ", notice.changes.added) || !count(3, "entfallen: ", notice.changes.dropped))
     return std::nullopt;
   notice.edition = *edition;
   notice.shown = *shown == "ja";
@@ -473,17 +472,20 @@ std::optional<UpdateNotice> ParseUpdateNotice(std::string_view bytes) {
 std::string ClearMigrationLeftovers(const fs::path& data, const FileSystem& files) {
   const std::string target = Utf8Of(data);
   const std::string staged = target + kStagedFolderSuffix;
-  if (!Exists(SystemPath(staged))) return "";
+  const std::string aside = staged + kAsideSuffix;
+  const bool stagedThere = Exists(SystemPath(staged));
+  if (!stagedThere && !Exists(SystemPath(aside))) return "";
   std::string said;
-  if (!Exists(data)) {
+  if (stagedThere && !Exists(data)) {
     // Only between the two moves is the name empty, and then the new folder
     // is whole: it goes into place.
     if (MoveFolder(staged, target, files) != 0) return "";
     FlushFolder(Utf8Of(data.parent_path()), files);
-    said = "drill: Die unterbrochene Aktualisierung des Kurses in " + target + " ist abgeschlossen.";
+    said =
+        "drill: Die unterbrochene Aktualisierung des Kurses in " + target + " ist abgeschlossen.";
   }
   RemoveAll(SystemPath(staged));
-  RemoveAll(SystemPath(staged + kAsideSuffix));
+  RemoveAll(SystemPath(aside));
   return said;
 }
 

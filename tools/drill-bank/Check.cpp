@@ -61,8 +61,8 @@ SourcePlace TextLinePlace(const SourceQuestion& q, size_t line) {
 }
 
 SourcePlace ExplanationLinePlace(const SourceQuestion& q, size_t line) {
-  return {q.place.file, line < q.explanationLineNumbers.size() ? q.explanationLineNumbers[line]
-                                                               : q.place.line};
+  return {q.place.file,
+          line < q.explanationLineNumbers.size() ? q.explanationLineNumbers[line] : q.place.line};
 }
 
 void CheckExplanation(Checker& c, const SourceQuestion& q) {
@@ -178,8 +178,8 @@ void CheckKeys(Checker& c, const SourceEntry& e, const KeySet& selecting) {
     }
   });
   if (faults > kToldKeyFaults) {
-    c.Error(e.place, "und " + std::to_string(faults - kToldKeyFaults) +
-                         " weitere fehlerhafte Schlüssel");
+    c.Error(e.place,
+            "und " + std::to_string(faults - kToldKeyFaults) + " weitere fehlerhafte Schlüssel");
   }
 }
 

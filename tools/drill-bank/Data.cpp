@@ -8,8 +8,8 @@
 #include "Files.h"
 #include "base/Cp437.h"
 #include "data/Catalogue.h"
-#include "data/Journal.h"
 #include "data/Explanations.h"
+#include "data/Journal.h"
 #include "data/ProgressFiles.h"
 #include "data/QuestionBank.h"
 #include "data/SafeFile.h"
@@ -366,7 +366,8 @@ Course ReadDataFolder(const fs::path& dir, std::vector<Problem>& problems) {
   Course course;
   // Only looked at: the trainer's next start (or migrate) finishes the save.
   if (!Probe(dir / kJournalFile)) {
-    problems.push_back({{kJournalFile, 0}, false,
+    problems.push_back({{kJournalFile, 0},
+                        false,
                         "eine unterbrochene Speicherung des Trainers ist noch nicht "
                         "abgeschlossen; sein nächster Start schließt sie ab"});
   }
@@ -392,7 +393,8 @@ Course ReadDataFolder(const fs::path& dir, std::vector<Problem>& problems) {
   const FileBytes bankBytes = ReadRegularFile(dir / kBankFileName);
   if (course.identity.present && bankBytes.bytes &&
       course.identity.edition.fingerprint != BankFingerprint(*bankBytes.bytes)) {
-    problems.push_back({{kCourseFile, 0}, true,
+    problems.push_back({{kCourseFile, 0},
+                        true,
                         "der Fingerabdruck (Fragen:) passt nicht zu frage.asc: kurs.txt gehört "
                         "zu einer anderen Fassung der Fragen"});
   }

@@ -230,7 +230,8 @@ std::vector<std::string> FeedbackExplanation(const RawQuestion& raw, const Warne
                                          kExplanationLines - lines.size());
       lines.insert(lines.end(), more.begin(), more.end());
     } catch (const Refusal& refusal) {
-      warn(a.feedback.line, "die Rückmeldung zu »" + start + "« wird ausgelassen: " + refusal.reason);
+      warn(a.feedback.line,
+           "die Rückmeldung zu »" + start + "« wird ausgelassen: " + refusal.reason);
     }
   }
   return lines;
@@ -713,7 +714,8 @@ Course ImportQuestions(std::string_view text, const std::string& file, const std
   }
   Course course = maker.Take();
   // An imported course is the first edition of a course named after its file.
-  course.identity = {{name.empty() ? "Importierter Kurs" : name, "1", "", {}}, true, {kIdentitySource, 0}};
+  course.identity = {
+      {name.empty() ? "Importierter Kurs" : name, "1", "", {}}, true, {kIdentitySource, 0}};
   return course;
 }
 

@@ -7,7 +7,7 @@ namespace drill::bank {
 namespace fs = std::filesystem;
 
 MigrateResult MigrateCheckedCourse(const fs::path& data, const fs::path& course,
-                                const FileSystem& files) {
+                                   const FileSystem& files) {
   // The new course must be a whole data folder, as `build` writes it.
   std::vector<Problem> problems;
   const Course read = ReadDataFolder(course, problems);

@@ -13,6 +13,7 @@ namespace drill::bank {
 // Checks the new course as `check` would, then migrates; a course that names
 // its edition leaves the trainee the update notice for the main menu.
 MigrateResult MigrateCheckedCourse(const std::filesystem::path& data,
-                                const std::filesystem::path& course, const FileSystem& files = {});
+                                   const std::filesystem::path& course,
+                                   const FileSystem& files = {});
 
 }  // namespace drill::bank
