@@ -44,11 +44,8 @@ std::vector<std::string> Filled(const std::string& text) {
 }  // namespace
 
 std::vector<std::string> UpdateNoticeLines(const UpdateNotice& notice) {
-  const CourseChanges& c = notice.changes;
-  std::vector<std::string> lines =
-      Filled("Der Kurs wurde auf die Fassung " + notice.edition +
-             " aktualisiert: " + std::to_string(c.changed) + " Fragen geändert, " +
-             std::to_string(c.added) + " neu, " + std::to_string(c.dropped) + " entfallen.");
+  std::vector<std::string> lines = Filled("Der Kurs wurde auf die Fassung " + notice.edition +
+                                          " aktualisiert: " + ChangesText(notice.changes) + ".");
   // The promise stands on lines of its own, after a blank one.
   lines.push_back("");
   for (const std::string& line : Filled("Ihr Lernstand bleibt erhalten.")) lines.push_back(line);

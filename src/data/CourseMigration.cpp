@@ -435,6 +435,11 @@ void Install(const std::string& target, const Contents& contents, const FileSyst
 
 }  // namespace
 
+std::string ChangesText(const CourseChanges& c) {
+  return std::to_string(c.changed) + (c.changed == 1 ? " Frage" : " Fragen") + " geändert, " +
+         std::to_string(c.added) + " neu, " + std::to_string(c.dropped) + " entfallen";
+}
+
 std::string UpdateNoticeBytes(const UpdateNotice& notice) {
   return "Fassung: " + notice.edition + "\r\ngeaendert: " + std::to_string(notice.changes.changed) +
          "\r\nneu: " + std::to_string(notice.changes.added) +

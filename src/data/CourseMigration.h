@@ -44,6 +44,9 @@ struct CourseChanges {
   bool operator==(const CourseChanges&) const = default;
 };
 
+// "3 Fragen geändert, 1 neu, 0 entfallen" (one question in the singular).
+std::string ChangesText(const CourseChanges& changes);
+
 struct MigrateResult {
   std::vector<std::string> report;  // what was matched and what was dropped, and why
   std::string error;                // empty when the folder holds the new course

@@ -49,8 +49,9 @@ void Refuse(DataEvents& events, const fs::path& user, const std::string& why) {
                 "); er bleibt, wie er ist.");
 }
 
-std::string EditionText(const std::string& edition) {
-  return edition.empty() ? "ohne Fassung" : edition;
+// The folder's own edition, where it named one.
+std::string EarlierText(const std::string& edition) {
+  return edition.empty() ? "" : " von der Fassung " + edition;
 }
 
 }  // namespace
@@ -96,12 +97,9 @@ UpdateOutcome UpdateFromBundledCourse(const fs::path& user, const fs::path& bund
     Refuse(events, user, result.error.substr(0, result.error.find("; der Datenordner bleibt")));
     return UpdateOutcome::kRefused;
   }
-  const CourseChanges& c = result.changes;
-  events.Notice("drill: Der Kurs in " + PathText(user) + " wurde von der Fassung " +
-                EditionText(now->edition) + " auf die Fassung " + next->edition +
-                " aktualisiert: " + std::to_string(c.changed) + " Fragen geändert, " +
-                std::to_string(c.added) + " neu, " + std::to_string(c.dropped) +
-                " entfallen. Der Lernstand bleibt erhalten.");
+  events.Notice("drill: Der Kurs in " + PathText(user) + " wurde" + EarlierText(now->edition) +
+                " auf die Fassung " + next->edition + " aktualisiert: " +
+                ChangesText(result.changes) + ". Der Lernstand bleibt erhalten.");
   return UpdateOutcome::kUpdated;
 }
 

@@ -212,8 +212,8 @@ TEST(CourseUpdateTest, EveryCountRowAndMarkFollowsItsQuestionAndNothingOfTheTrai
 
   const DataFolderChoice choice = ResolveDataFolder(m.settings);
   EXPECT_EQ(choice.dataPath, user.string() + "/");
-  EXPECT_NE(choice.notice.find("wurde von der Fassung ohne Fassung auf die Fassung 2027-01-04 "
-                               "aktualisiert: 2 Fragen geändert, 1 neu, 1 entfallen."),
+  EXPECT_NE(choice.notice.find("wurde auf die Fassung 2027-01-04 aktualisiert: 2 Fragen "
+                               "geändert, 1 neu, 1 entfallen. Der Lernstand bleibt erhalten."),
             std::string::npos)
       << choice.notice;
 
