@@ -101,6 +101,28 @@
   window.addEventListener('load', layout);
   layout();
 
+  // --- the site's files, under the version index.html read from fassung.txt ---
+  // A school that copies a new site replaces the program and its course
+  // together; under a new version no cached file of the old site is taken.
+  const SITE_VERSION = window.drillSiteVersion || '';
+
+  function siteFile(name) {
+    return SITE_VERSION ? name + '?v=' + encodeURIComponent(SITE_VERSION) : name;
+  }
+
+  // Resolves when the program's script is there (a page of an older site has
+  // loaded it already).
+  function loadProgram() {
+    if (typeof createDrill === 'function') return Promise.resolve();
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = siteFile('drill.js');
+      script.onload = resolve;
+      script.onerror = reject;
+      document.body.appendChild(script);
+    });
+  }
+
   // --- the run ---
   function quit(reason) {
     const module = page.module;
@@ -128,7 +150,7 @@
         noExitRuntime: true,
         print: (line) => console.log(line),
         printErr: (line) => console.warn(line),
-        locateFile: (name) => name,
+        locateFile: (name) => siteFile(name),
         preRun: [(module) => {
           const FS = module.FS;
           FS.mkdir(DATA_ROOT);
@@ -362,5 +384,7 @@
         'Browser verwenden (Chrome, Edge, Firefox oder Safari).');
     return;
   }
-  start();
+  loadProgram().then(start, () => {
+    say('Drill konnte nicht geladen werden. Bitte die Seite neu laden.');
+  });
 })();

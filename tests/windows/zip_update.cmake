@@ -23,11 +23,11 @@ endfunction()
 start("the first start" "Der mitgelieferte Kurs wurde nach C:.*kopiert")
 file(GLOB user ${PREFIX}/drive_c/users/*/AppData/Roaming/drill)
 # Progress: question 1 answered right five times and wrong twice, a run's time.
-file(READ ${user}/stat.dat stats)
-string(SUBSTRING "${stats}" 20 -1 rest)
+# The first start's stat.dat holds only zeros; file(READ) would drop its CRs.
+string(REPEAT " 0 \r\n" 2398 rest)
 file(WRITE ${user}/stat.dat " 0 \r\n 0 \r\n 5 \r\n 2 \r\n${rest}")
 file(WRITE ${user}/timer.log " 600 \r\n")
-file(READ ${user}/stat.dat progress)
+file(COPY ${user}/stat.dat ${user}/timer.log DESTINATION ${SCRATCH}/vorher)
 
 # The second zip: the same programs, the course in a later edition with the
 # first question's right answer worded anew.
@@ -64,11 +64,13 @@ foreach(name frage.asc kurs.txt)
     message(FATAL_ERROR "%APPDATA%\\drill\\${name} is not the new edition's")
   endif()
 endforeach()
-file(READ ${user}/stat.dat kept)
-file(READ ${user}/timer.log time)
-if(NOT kept STREQUAL progress OR NOT time STREQUAL " 600 \r\n")
-  message(FATAL_ERROR "the progress was not kept: timer.log '${time}'")
-endif()
+foreach(name stat.dat timer.log)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${user}/${name} ${SCRATCH}/vorher/${name}
+                  RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "%APPDATA%\\drill\\${name} lost the trainee's progress")
+  endif()
+endforeach()
 start("the start after that" "")
 if(said MATCHES "aktualisiert")
   message(FATAL_ERROR "the next start updated again: ${said}")

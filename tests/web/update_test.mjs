@@ -1,0 +1,195 @@
+// A school copies a new site with a later edition of the course over the old
+// one: the page takes the new files even from a server that lets browsers
+// keep every file for a day, the stored progress is migrated to the new
+// course and the trainee told, and a tab closed during it leaves the store
+// holding the old course or the new one, each with its progress.
+//   node --test update_test.mjs   with DRILL_SITE (build-web/site) and DRILL_WORK (a scratch folder)
+import {after, before, test} from 'node:test';
+import assert from 'node:assert/strict';
+import {createServer} from 'node:http';
+import {cpSync, mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {extname, join} from 'node:path';
+import {files, key, launch, settle, TEST_QUERY} from './Site.mjs';
+
+const SITE = process.env.DRILL_SITE;
+const WORK = join(process.env.DRILL_WORK, 'update');
+const SERVED = join(WORK, 'served');
+const NEW_EDITION = 'Fassung: 2099-12-31';
+
+let server, url, browser;
+
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.txt': 'text/plain'};
+
+// Every file may be kept by the browser for a day, as many school servers
+// allow: only a page that asks past the cache sees a new site at all.
+function serveCached(folder) {
+  return new Promise((resolve) => {
+    const http = createServer((request, response) => {
+      const path = new URL(request.url, 'http://x').pathname;
+      const name = path === '/' ? 'index.html' : path.slice(1);
+      try {
+        const bytes = readFileSync(join(folder, name));
+        response.writeHead(200, {'Content-Type': TYPES[extname(name)] || 'application/octet-stream',
+                                 'Cache-Control': 'max-age=86400'});
+        response.end(bytes);
+      } catch (error) {
+        response.writeHead(404);
+        response.end();
+      }
+    });
+    http.listen(0, '127.0.0.1', () => resolve(http));
+  });
+}
+
+// The site of a later edition, as a new build of it is: the course's kurs.txt
+// names the later edition and the first question is worded anew (both in
+// place, so the program that reads them stays the same), and a new version.
+function writeNewSite(folder) {
+  cpSync(SITE, folder, {recursive: true});
+  const data = readFileSync(join(folder, 'drill.data'));
+  const edition = data.indexOf('Fassung: 2027-01-04');
+  assert.ok(edition >= 0, 'the course names its edition');
+  data.write(NEW_EDITION, edition, 'latin1');
+  const program = readFileSync(join(folder, 'drill.js'), 'latin1');
+  const bank = /"filename":"\/kurs\/frage\.asc","start":(\d+)/.exec(program);
+  assert.ok(bank, 'the site packs frage.asc');
+  data.write('NEU: ', Number(bank[1]) + 12, 'latin1');
+  writeFileSync(join(folder, 'drill.data'), data);
+  writeFileSync(join(folder, 'fassung.txt'), 'neue-fassung\n');
+}
+
+// Puts the site in `from` in the place of the served one, file by file.
+function publish(from) {
+  cpSync(from, SERVED, {recursive: true});
+}
+
+// The files IndexedDB holds for the data folder, read without running the program.
+async function storedFiles(context) {
+  const page = await context.newPage();
+  await page.goto(url + 'fassung.txt');
+  const stored = await page.evaluate(() => new Promise((resolve, reject) => {
+    const opened = indexedDB.open('/daten');
+    opened.onerror = () => reject(opened.error);
+    opened.onsuccess = () => {
+      const db = opened.result;
+      const found = {};
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        resolve(found);
+        return;
+      }
+      const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+      cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (!at) {
+          resolve(found);
+          return;
+        }
+        const name = String(at.key);
+        if (name.startsWith('/daten/drill/') && at.value.contents) {
+          found[name.slice('/daten/drill/'.length)] = Array.from(at.value.contents);
+        }
+        at.continue();
+      };
+    };
+  }));
+  await page.close();
+  return new Map(Object.entries(stored).map(([name, bytes]) => [name, Buffer.from(bytes)]));
+}
+
+async function openPage(context) {
+  const page = await context.newPage();
+  await page.setViewport({width: 1300, height: 1000});
+  await page.goto(url + TEST_QUERY);
+  await settle(page);
+  return page;
+}
+
+// A lesson quiz with one answer, saved with Quit: progress in stat.dat and stand.lek.
+async function practise(page) {
+  for (const name of ['a', 'l', 'h', 'o', 'a', 'o', 'w', 'q']) await key(page, name);
+}
+
+const OLD = join(WORK, 'alt'), NEW = join(WORK, 'neu');
+
+before(async () => {
+  rmSync(WORK, {recursive: true, force: true});
+  mkdirSync(WORK, {recursive: true});
+  cpSync(SITE, OLD, {recursive: true});
+  writeNewSite(NEW);
+  cpSync(OLD, SERVED, {recursive: true});
+  server = await serveCached(SERVED);
+  url = `http://127.0.0.1:${server.address().port}/`;
+  browser = await launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+test('a new site of a later edition reaches a browser that keeps every file, and the stored ' +
+     'progress follows its questions into it', async () => {
+  publish(OLD);
+  const context = await browser.createBrowserContext();
+  let page = await openPage(context);
+  await practise(page);
+  const practised = await files(page);
+  await page.close();
+
+  publish(NEW);
+  page = await openPage(context);
+  const now = await files(page);
+  assert.match(now.get('kurs.txt').toString('latin1'), new RegExp(NEW_EDITION));
+  assert.ok(now.get('frage.asc').includes(Buffer.from('NEU: ', 'latin1')), 'the new questions');
+  // Every question kept its number, so every count stands where it stood.
+  for (const name of ['stat.dat', 'stand.lek', 'stand.the', 'stand.kpx', 'lektion.dat']) {
+    assert.ok(now.get(name).equals(practised.get(name)), name);
+  }
+  // The panel stands over the main menu and is marked shown in the store.
+  assert.equal(now.get('aktualisiert.txt').toString('latin1'),
+               'Fassung: 2099-12-31\r\ngeaendert: 1\r\nneu: 0\r\nentfallen: 0\r\ngezeigt: ja\r\n');
+  const stored = await storedFiles(context);
+  assert.ok(stored.get('kurs.txt').equals(now.get('kurs.txt')));
+  await page.close();
+  await context.close();
+});
+
+test('a tab closed while the start migrates leaves the store with the old course or the new one, ' +
+     'each with its progress', async () => {
+  for (const delay of [0, 30, 80, 150, 300]) {
+    publish(OLD);
+    const context = await browser.createBrowserContext();
+    let page = await openPage(context);
+    await practise(page);
+    await page.close();
+    const old = await storedFiles(context);
+
+    publish(NEW);
+    page = await context.newPage();
+    const crashed = new Promise((resolve) => page.once('error', resolve));
+    page.goto(url + TEST_QUERY).catch(() => {});
+    await new Promise((resolve) => setTimeout(resolve, delay));
+    const session = await page.createCDPSession();
+    session.send('Page.crash').catch(() => {});
+    await crashed;
+    const left = await storedFiles(context);
+    const isNew = left.get('kurs.txt').toString('latin1').includes(NEW_EDITION);
+    console.log(`closed after ${delay} ms: the store holds the ${isNew ? 'new' : 'old'} course`);
+    for (const name of ['stat.dat', 'stand.lek', 'timer.log']) {
+      if (old.has(name)) assert.ok(left.get(name).equals(old.get(name)), `${name} after ${delay} ms`);
+    }
+    if (isNew) {
+      assert.ok(left.get('frage.asc').includes(Buffer.from('NEU: ', 'latin1')), `${delay} ms`);
+      assert.ok(left.has('aktualisiert.txt'), `${delay} ms`);
+    } else {
+      assert.ok(left.get('frage.asc').equals(old.get('frage.asc')), `${delay} ms`);
+      assert.ok(left.get('kurs.txt').equals(old.get('kurs.txt')), `${delay} ms`);
+      assert.ok(!left.has('aktualisiert.txt'), `${delay} ms`);
+    }
+    // The next visit finds it either way and ends on the new course.
+    page = await openPage(context);
+    assert.match((await files(page)).get('kurs.txt').toString('latin1'), new RegExp(NEW_EDITION));
+    await context.close();
+  }
+});
