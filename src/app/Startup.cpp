@@ -97,8 +97,11 @@ void FinishInterruptedSave(ProgramState& state) {
       FinishChange(state.data.PathOf(kJournalFile), state.data.files, &failed, &said);
   if (!said.empty()) state.screen.GetDevice().ErrorLine(said);
   if (!finished && !failed.empty()) {
-    state.screen.GetDevice().ErrorLine(FailedWriteLine(failed, finished));
+    // Part of its files may be new already: the journal stays for the next try.
+    ErrorWithPath(state, "Die unterbrochene Speicherung lässt sich nicht abschließen: ", failed,
+                  " (" + finished.Reason() + "); bis dahin wird nichts gespeichert.");
   }
+  RemoveLeftovers(state.data);
 }
 
 void StartNormalRun(ProgramState& state) {

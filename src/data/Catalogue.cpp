@@ -236,6 +236,7 @@ bool SaveSelection(LearningData& data, std::string_view fileName) {
 }
 
 void MarkLessonTopics(LearningData& data) {
+  FinishEarlierSave(data);
   const CatalogueLoad topics = LoadCatalogue(data, kTopicCatalogue);
   // The program only rewrites catalogues that exist.
   if (!topics.found) return;
@@ -279,12 +280,14 @@ std::optional<std::string> LoggedTime(LearningData& data, float seconds) {
 }  // namespace
 
 void MarkChosenLessons(LearningData& data) {
+  FinishEarlierSave(data);
   if (const auto bytes = StarredLessons(data)) {
     SaveDataFile(data, data.PathOf(kLessonCatalogue), *bytes);
   }
 }
 
 void SaveRunEnd(LearningData& data, float seconds) {
+  FinishEarlierSave(data);
   const std::optional<std::string> lessons = StarredLessons(data);
   if (!lessons) {
     AppendRunTime(data, seconds);
@@ -293,7 +296,20 @@ void SaveRunEnd(LearningData& data, float seconds) {
   const std::string lessonPath = data.PathOf(kLessonCatalogue);
   if (const auto log = LoggedTime(data, seconds)) {
     const FileChange both{{{lessonPath, *lessons}, {data.PathOf(kTimeLogFile), *log}}, {}};
-    if (CommitChange(data.PathOf(kJournalFile), both, data.files)) return;
+    ChangeReport report;
+    const WriteResult made = CommitChange(data.PathOf(kJournalFile), both, data.files, report);
+    if (made) {
+      for (const std::string& line : report.said) data.Events().Notice(line);
+      return;
+    }
+    // A journal stays: this change's, which holds the time and is finished by
+    // the next start (appended as well, the time would count twice), or an
+    // earlier one, while which nothing is saved.
+    if (report.kept || report.pending) {
+      ReportFailedChange(data, both, made, report);
+      return;
+    }
+    for (const std::string& line : report.said) data.Events().Notice(line);
   }
   // Each alone, as before: a catalogue that cannot be written keeps the time.
   SaveDataFile(data, lessonPath, *lessons);

@@ -435,6 +435,12 @@ void Install(const std::string& target, const Contents& contents, const FileSyst
 
 }  // namespace
 
+void ClearLeftoversOf(const fs::path& data, const FileSystem& files) {
+  std::error_code missing;
+  const fs::path found = fs::canonical(data, missing);
+  ClearMigrationLeftovers(missing ? data : found, files);
+}
+
 std::string ChangesText(const CourseChanges& c) {
   return std::to_string(c.changed) + (c.changed == 1 ? " Frage" : " Fragen") + " geändert, " +
          std::to_string(c.added) + " neu, " + std::to_string(c.dropped) + " entfallen";
@@ -479,7 +485,9 @@ std::string ClearMigrationLeftovers(const fs::path& data, const FileSystem& file
   const std::string staged = target + kStagedFolderSuffix;
   const std::string aside = staged + kAsideSuffix;
   const bool stagedThere = Exists(SystemPath(staged));
-  if (!stagedThere && !Exists(SystemPath(aside))) return "";
+  if (!stagedThere && !Exists(SystemPath(aside)) && !Exists(SystemPath(TemporaryPath(staged)))) {
+    return "";
+  }
   std::string said;
   if (stagedThere && !Exists(data)) {
     // Only between the two moves is the name empty, and then the new folder
@@ -489,8 +497,10 @@ std::string ClearMigrationLeftovers(const fs::path& data, const FileSystem& file
     said =
         "drill: Die unterbrochene Aktualisierung des Kurses in " + target + " ist abgeschlossen.";
   }
-  RemoveAll(SystemPath(staged));
-  RemoveAll(SystemPath(aside));
+  // Only with the data folder in its place: the one moved aside is the trainee's.
+  if (!Exists(data)) return said;
+  for (const std::string& left : {staged, TemporaryPath(staged), aside})
+    RemoveAll(SystemPath(left));
   return said;
 }
 
@@ -498,6 +508,7 @@ MigrateResult MigrateDataFolder(const fs::path& data, const fs::path& course,
                                 const FileSystem& files, const MigrateOptions& options,
                                 std::string* said) {
   MigrateResult result;
+  ClearLeftoversOf(data, files);
   try {
     for (const fs::path& dir : {data, course}) {
       if (const auto trouble = FolderTrouble(dir)) throw Failure{Utf8Of(dir) + ": " + *trouble};
@@ -508,7 +519,6 @@ MigrateResult MigrateDataFolder(const fs::path& data, const fs::path& course,
     if (fs::equivalent(target, course, error)) {
       throw Failure{"der neue Kurs und der Datenordner sind derselbe Ordner"};
     }
-    ClearMigrationLeftovers(target, files);
     // A save of the trainer that a kill interrupted is finished before the
     // progress is read, as the trainer's own start would.
     std::string failed;

@@ -78,6 +78,10 @@ inline constexpr char kStagedFolderSuffix[] = ".migration.tmp";
 std::string ClearMigrationLeftovers(const std::filesystem::path& data,
                                     const FileSystem& files = {});
 
+// The same for the folder a path names, through a link to it too; first of
+// all in every migration, even one that is then refused.
+void ClearLeftoversOf(const std::filesystem::path& data, const FileSystem& files = {});
+
 struct MigrateOptions {
   // The update notice for the main menu goes into the new folder with it.
   std::optional<std::string> noticeEdition;

@@ -22,6 +22,11 @@ class DataEvents {
   virtual void Notice(std::string_view utf8) = 0;
   // A write that failed; the old file stays. `line` is its stderr line.
   virtual void WriteFailed(const std::string& path, const std::string& line) = 0;
+  // A change of several files that failed part way: `path` is not saved, others
+  // are new, and the journal that stays finishes the change at the next start.
+  virtual void SaveUnfinished(const std::string& path, const std::string& line) {
+    WriteFailed(path, line);
+  }
 
   // The rebuild of the learning list: it begins, it has looked at `question` of
   // `count` questions, and it found nothing to ask.

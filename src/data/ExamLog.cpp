@@ -73,6 +73,18 @@ std::optional<ExamRecord> ParseLine(std::string_view line) {
   return r;
 }
 
+// The last `keep` lines of the bytes, each with its line end.
+std::string_view NewestLines(std::string_view bytes, size_t keep) {
+  if (keep == 0) return {};
+  size_t at = bytes.ends_with('\n') ? bytes.size() - 1 : bytes.size();
+  for (size_t lines = 0; at > 0;) {
+    at = bytes.rfind('\n', at - 1);
+    if (at == std::string_view::npos) return bytes;
+    if (++lines == keep) return bytes.substr(at + 1);
+  }
+  return bytes;
+}
+
 // The log with the new line, or nullopt (told) when the old one must be kept.
 std::optional<std::string> NewLog(LearningData& data, const ExamRecord& record) {
   const std::string path = data.PathOf(kExamLogFile);
@@ -82,7 +94,10 @@ std::optional<std::string> NewLog(LearningData& data, const ExamRecord& record) 
     ReportKeptUnread(data, path);
     return {};
   }
-  return *read.bytes + ExamLogLine(record);
+  std::string_view kept = NewestLines(*read.bytes, kExamLogLimit - 1);
+  // A last line without its line end keeps the new one from running into it.
+  const std::string_view lead = kept.empty() || kept.ends_with('\n') ? "" : "\r\n";
+  return std::string(kept) + std::string(lead) + ExamLogLine(record);
 }
 
 }  // namespace
@@ -118,6 +133,7 @@ ExamHistory ReadExamHistory(LearningData& data) {
 
 bool SaveExam(LearningData& data, const std::vector<ExamAnswer>& answers,
               const ExamRecord& record) {
+  FinishEarlierSave(data);
   std::vector<WholeFile> files;
   bool whole = true;
   if (LoadAnswerStats(data) == ReadStatus::kUnreadable) {

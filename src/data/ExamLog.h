@@ -16,6 +16,10 @@ namespace drill {
 struct LearningData;
 
 inline constexpr char kExamLogFile[] = "pruefung.log";
+// The newest exams the log keeps, the oldest lines going first: about half a
+// megabyte, far below what a reader refuses, so the log and the journal of an
+// exam's save stay readable however many exams follow.
+inline constexpr size_t kExamLogLimit = 10000;
 
 // One exam: when it ended, its size, the right answers, the points and mark it
 // earned, how long it took and whether it was ended before its last question.
@@ -51,11 +55,11 @@ struct ExamAnswer {
 };
 
 // The exam is over: its answers are added to the counts of stat.dat and its
-// line to pruefung.log, both files as one change through the journal. A stat.dat or log that is
+// line to pruefung.log (of at most kExamLogLimit lines), both files as one
+// change through the journal. A stat.dat or log that is
 // there but cannot be read (or a damaged log) is left as it is and told; the
 // other file is still written. True when everything was written.
-bool SaveExam(LearningData& data, const std::vector<ExamAnswer>& answers,
-              const ExamRecord& record);
+bool SaveExam(LearningData& data, const std::vector<ExamAnswer>& answers, const ExamRecord& record);
 
 // The mark on the chambers' 100-point scale, 1 … 6, and its name (UTF-8).
 int MarkOf(int points);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace drill {
@@ -57,6 +58,16 @@ std::optional<std::string> JournalOf(const FileChange& change, const std::string
   return JournalBytes(named);
 }
 
+// The name in lower case (ASCII letters only), as a system that ignores the
+// case compares it.
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& ch : folded) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return folded;
+}
+
 // Removes a file (a missing one is removed already), through the fault hook.
 int RemoveOne(const std::string& path, const FileSystem& files) {
   if (files.fault) {
@@ -80,8 +91,7 @@ WriteResult RemoveAll(const std::vector<std::string>& paths, const FileSystem& f
 
 // The change without a journal: each file whole, the files all old after a
 // failure while writing.
-WriteResult WithoutJournal(const FileChange& change, const FileSystem& files,
-                           std::string* failed) {
+WriteResult WithoutJournal(const FileChange& change, const FileSystem& files, std::string* failed) {
   if (const WriteResult written = WriteWholeFiles(change.writes, files, failed); !written) {
     return written;
   }
@@ -126,6 +136,9 @@ std::string JournalBytes(const FileChange& change) {
 std::optional<FileChange> ParseJournal(std::string_view bytes, const std::string& folder) {
   if (!bytes.starts_with(kHead)) return std::nullopt;
   FileChange change;
+  // A name twice could never be finished: its second rename finds no temporary.
+  std::set<std::string> names;
+  const auto first = [&names](std::string_view name) { return names.insert(Folded(name)).second; };
   size_t at = kHead.size();
   for (std::string_view line; Line(bytes, at, line);) {
     if (line == kEnd.substr(0, kEnd.size() - 1)) {
@@ -134,14 +147,15 @@ std::optional<FileChange> ParseJournal(std::string_view bytes, const std::string
     }
     if (line.starts_with(kRemove)) {
       const std::string_view name = line.substr(kRemove.size());
-      if (!IsPlainName(name)) return std::nullopt;
+      if (!IsPlainName(name) || !first(name)) return std::nullopt;
       change.removals.push_back(folder + std::string(name));
       continue;
     }
     size_t length = 0;
     std::string_view name;
     // The writes come first, as the journal is written.
-    if (!change.removals.empty() || !line.starts_with(kWrite) || !WriteLine(line, length, name)) {
+    if (!change.removals.empty() || !line.starts_with(kWrite) || !WriteLine(line, length, name) ||
+        !first(name)) {
       return std::nullopt;
     }
     // The contents, then the LF that closes them.
@@ -153,11 +167,23 @@ std::optional<FileChange> ParseJournal(std::string_view bytes, const std::string
 }
 
 WriteResult CommitChange(const std::string& journalPath, const FileChange& change,
-                         const FileSystem& files, std::string* failed) {
+                         const FileSystem& files, ChangeReport& report) {
+  // No change begins while a journal stands: written over, its change would
+  // stay half made for good.
+  std::string earlier;
+  const WriteResult finished = FinishChange(journalPath, files, &report.failed, &earlier);
+  if (!earlier.empty()) report.said.push_back(earlier);
+  if (!finished) {
+    report.pending = true;
+    return finished;
+  }
   const std::optional<std::string> journal = JournalOf(change, FolderPrefix(journalPath));
-  if (!journal) return WithoutJournal(change, files, failed);
-  if (const WriteResult written = WriteWholeFile(journalPath, *journal, files); !written) {
-    if (failed) *failed = journalPath;
+  if (!journal) return WithoutJournal(change, files, &report.failed);
+  // The journal is the program's own name: a link planted there is replaced.
+  FileSystem own = files;
+  own.throughLinks = false;
+  if (const WriteResult written = WriteWholeFile(journalPath, *journal, own); !written) {
+    report.failed = journalPath;
     return written;
   }
   // Whether the files were being put in place when it failed: before that,
@@ -168,23 +194,73 @@ WriteResult CommitChange(const std::string& journalPath, const FileChange& chang
     placing = placing || step == FileStep::kRename;
     return files.fault ? files.fault(path, step) : 0;
   };
-  if (const WriteResult written = WriteWholeFiles(change.writes, watched, failed); !written) {
-    if (!placing) {
-      RemoveOne(journalPath, files);
-      return written;
-    }
-    // Part of the files are new: a second try finishes the change, or the next start.
-    return FinishChange(journalPath, files) ? WriteResult{} : written;
+  WriteResult placed = WriteWholeFiles(change.writes, watched, &report.failed);
+  if (placed) {
+    placing = true;
+    placed = RemoveAll(change.removals, files, &report.failed);
   }
-  if (const WriteResult removed = RemoveAll(change.removals, files, failed); !removed) {
-    return removed;
+  if (!placed && !placing) {
+    RemoveOne(journalPath, files);
+    return placed;
+  }
+  if (!placed) {
+    // Part of the change is made: a second try finishes it, or the next save or start.
+    placed = WriteWholeFiles(change.writes, files, &report.failed);
+    if (placed) placed = RemoveAll(change.removals, files, &report.failed);
+    if (!placed) {
+      report.kept = true;
+      return placed;
+    }
   }
   if (const int error = RemoveOne(journalPath, files); error != 0) {
-    if (failed) *failed = journalPath;
-    return {error};
+    // Every file is new; the journal names only what they hold now.
+    report.said.push_back("Die Datei " + FullPath(journalPath) + " konnte nicht entfernt werden (" +
+                          WriteResult{error}.Reason() +
+                          "); die Speicherung ist vollständig, der nächste Start entfernt sie.");
   }
   return {};
 }
+
+WriteResult CommitChange(const std::string& journalPath, const FileChange& change,
+                         const FileSystem& files, std::string* failed) {
+  ChangeReport report;
+  const WriteResult result = CommitChange(journalPath, change, files, report);
+  if (failed && !result) *failed = report.failed;
+  return result;
+}
+
+namespace {
+
+// The line for a journal that can never be finished and is removed.
+std::string RefusedLine(const std::string& journalPath, std::string_view why) {
+  return "Die Datei " + FullPath(journalPath) + " " + std::string(why) +
+         "; sie wird entfernt, die Dateien bleiben, wie sie sind.";
+}
+
+// The first file the change names that is a folder: a write or a removal of
+// it could never be made.
+std::optional<std::string> NamedFolder(const FileChange& change) {
+  std::vector<std::string> paths = change.removals;
+  for (const WholeFile& file : change.writes) paths.push_back(file.path);
+  for (const std::string& path : paths) {
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(SystemPath(path), error))) {
+      return path;
+    }
+  }
+  return std::nullopt;
+}
+
+// The writes whose files do not hold their new contents yet.
+std::vector<WholeFile> StillToWrite(const std::vector<WholeFile>& writes) {
+  std::vector<WholeFile> left;
+  for (const WholeFile& file : writes) {
+    if (ReadFile(file.path).bytes != file.bytes) left.push_back(file);
+  }
+  return left;
+}
+
+}  // namespace
 
 WriteResult FinishChange(const std::string& journalPath, const FileSystem& files,
                          std::string* failed, std::string* said) {
@@ -194,30 +270,49 @@ WriteResult FinishChange(const std::string& journalPath, const FileSystem& files
     if (failed) *failed = path;
     return result;
   };
-  if (!read.bytes) {
-    if (said) *said = UnreadableLine(journalPath, read);
-    return fail({read.error != 0 ? read.error : EIO}, journalPath);
-  }
-  const std::optional<FileChange> change = ParseJournal(*read.bytes, FolderPrefix(journalPath));
-  if (!change) {
-    // Journals are written whole: this one is none of ours, and changes nothing.
-    if (said) *said = "Die Datei " + FullPath(journalPath) + " ist kein vollständiges Journal; "
-                      "sie wird entfernt, die Dateien bleiben, wie sie sind.";
+  const auto refuse = [&](std::string_view why) {
+    if (said) *said = RefusedLine(journalPath, why);
     const int error = RemoveOne(journalPath, files);
     return error == 0 ? WriteResult{} : fail({error}, journalPath);
+  };
+  if (!read.bytes) {
+    std::error_code error;
+    const bool folder = std::filesystem::is_directory(SystemPath(journalPath), error);
+    // Larger than any journal, or a pipe or a link to nowhere: none of ours.
+    if (read.fault == ReadFault::kTooLarge || (read.fault == ReadFault::kNotRegular && !folder)) {
+      return refuse("ist kein Journal dieses Programms (" + read.Reason() + ")");
+    }
+    if (said) *said = UnreadableLine(journalPath, read);
+    return fail({read.error != 0 ? read.error : EISDIR}, journalPath);
   }
-  if (const WriteResult written = WriteWholeFiles(change->writes, files, failed); !written) {
+  const std::optional<FileChange> change = ParseJournal(*read.bytes, FolderPrefix(journalPath));
+  // Journals are written whole: this one is none of ours, and changes nothing.
+  if (!change) return refuse("ist kein vollständiges Journal");
+  if (const auto folder = NamedFolder(*change)) {
+    return refuse("nennt den Ordner " + FullPath(*folder) + " und lässt sich nie abschließen");
+  }
+  // The names come from a file: a link is replaced, never written through.
+  FileSystem named = files;
+  named.throughLinks = false;
+  if (const WriteResult written = WriteWholeFiles(StillToWrite(change->writes), named, failed);
+      !written) {
     return written;
   }
   if (const WriteResult removed = RemoveAll(change->removals, files, failed); !removed) {
     return removed;
   }
-  if (const int error = RemoveOne(journalPath, files); error != 0) return fail({error}, journalPath);
-  if (said) {
-    const std::string folder = FolderPrefix(journalPath);
-    *said = "Die unterbrochene Speicherung in " + FullPath(folder.empty() ? "." : folder) +
-            " ist abgeschlossen.";
+  const std::string prefix = FolderPrefix(journalPath);
+  const std::string folder = prefix.empty() ? "." : prefix;
+  // A file that was not written again may have got its name just before the kill.
+  FlushFolder(folder, files);
+  std::string done = "Die unterbrochene Speicherung in " + FullPath(folder) + " ist abgeschlossen.";
+  if (const int error = RemoveOne(journalPath, files); error != 0) {
+    // The files are whole; the journal names only what they hold, so a later
+    // save or start that finds it writes nothing again.
+    done += " Die Datei " + FullPath(journalPath) + " konnte nicht entfernt werden (" +
+            WriteResult{error}.Reason() + ").";
   }
+  if (said) *said = done;
   return {};
 }
 

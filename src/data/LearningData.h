@@ -52,6 +52,8 @@ struct LearningData {
   ExplanationTable explanations;
   // Every data file is written through this; tests make writes fail here.
   FileSystem files;
+  // Whether the run has told that an earlier save is still not finished.
+  bool pendingSaveTold = false;
 
  private:
   CollectedEvents collected_;

@@ -309,6 +309,7 @@ ReadStatus LoadAnswerStats(LearningData& data, AnswerStats& stats) {
 }
 
 bool SaveProgress(LearningData& data, std::string_view stateFile, const LearningList& list) {
+  FinishEarlierSave(data);
   const std::string listPath = data.PathOf(stateFile);
   std::string listBytes = StateFileBytes(list);
   if (LoadAnswerStats(data) == ReadStatus::kUnreadable) {

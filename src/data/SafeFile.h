@@ -27,6 +27,11 @@ struct FileSystem {
   // through its temporary and the rename, so a crash of the program still leaves
   // the old file or the new one.
   bool flush = true;
+  // A data file that is a link is replaced where it points to, so the link
+  // stays. Off for names that come from a file rather than from the program (a
+  // journal read back): a link is then replaced itself, and nothing outside the
+  // folder is written.
+  bool throughLinks = true;
 };
 
 // What a write did: 0, or the errno of the step that failed.
@@ -120,7 +125,8 @@ WriteResult AppendLine(const std::string& path, std::string_view line,
 // `folder`, so that a failure or a crash leaves no folder or a complete one. A
 // temporary folder left by a killed run is removed first; the work runs under a
 // lock of the parent folder, so two runs never share one. `folder` must not
-// exist or be an empty folder (else EEXIST or ENOTEMPTY, and nothing changes).
+// exist or be an empty folder (else EEXIST or ENOTEMPTY, and nothing changes
+// but the removal of the stale temporary).
 // The fault hook sees the temporary folder made (kOpen), flushed (kSync) and
 // renamed (kRename, with the name of `folder`); `fill` gets the path of the
 // temporary and returns what its writes did. A failure removes the temporary.
@@ -130,7 +136,8 @@ WriteResult WriteWholeFolder(const std::string& folder,
 
 // The name a whole-file write prepares its contents under. No data file the
 // trainer reads ends in ".tmp", so one left by a crash is never taken for data;
-// the next write of the same file reuses and removes it.
+// the next write of the same file removes it and creates its temporary anew,
+// never through a link planted under the name.
 std::string TemporaryPath(const std::string& path);
 
 // Moves the file `from` to the name `to` unless something already stands there,

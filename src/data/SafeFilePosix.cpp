@@ -91,10 +91,11 @@ void SyncFolder(const std::string& path) {
   if (folder.Valid()) Sync(folder.Get());
 }
 
-// A data file that is a link is replaced where it points to, so the link stays.
-std::string ResolvedTarget(const std::string& path) {
+// A data file that is a link is replaced where it points to, so the link stays;
+// unless the name comes from a file (FileSystem::throughLinks).
+std::string ResolvedTarget(const std::string& path, const FileSystem& files) {
   std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) return path;
+  if (!files.throughLinks || !std::filesystem::is_symlink(path, error)) return path;
   const std::filesystem::path target = std::filesystem::canonical(path, error);
   return error ? path : target.string();
 }
@@ -136,7 +137,6 @@ int PutFolderInPlace(const std::string& temporary, const std::string& folder,
   }
   return error;
 }
-
 
 }  // namespace
 
@@ -248,7 +248,10 @@ int PrepareTemporary(const std::string& path, const std::string& target, std::st
     // A file the user may not write is not replaced, though the folder would
     // let the rename do it: the trainee protected it.
     if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A temporary left by a killed run, or a link planted under its name, goes
+    // first: the new one is created, never opened, so no byte goes elsewhere.
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     return fd >= 0;
   });
   if (error != 0) return error;
@@ -284,7 +287,7 @@ bool IsFolder(const std::string& path) {
 
 WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
                            const FileSystem& files) {
-  const std::string target = ResolvedTarget(path);
+  const std::string target = ResolvedTarget(path, files);
   int error = PrepareTemporary(path, target, bytes, files);
   if (error == 0) error = PutInPlace(path, target, files);
   return {error};
@@ -302,7 +305,7 @@ WriteResult WriteWholeFiles(const std::vector<WholeFile>& wanted, const FileSyst
     return WriteResult{error};
   };
   for (size_t i = 0; i < wanted.size(); ++i) {
-    targets.push_back(ResolvedTarget(wanted[i].path));
+    targets.push_back(ResolvedTarget(wanted[i].path, files));
     // A folder under the name would refuse only the rename, when others may
     // already be in place: it is refused before anything is written.
     const int error = IsFolder(targets[i])
@@ -328,12 +331,14 @@ WriteResult WriteWholeFolder(const std::string& path,
   // "daten/" names the folder "daten", whose temporary stands beside it, not in it.
   std::string named = path;
   while (named.size() > 1 && named.back() == '/') named.pop_back();
-  const std::string folder = ResolvedTarget(named);
+  const std::string folder = ResolvedTarget(named, files);
   const std::string temporary = TemporaryPath(folder);
   const FolderLock lock(FolderOf(folder));
-  if (!MissingOrEmpty(folder)) return {ENOTEMPTY};
+  // The temporary is this write's own name: one a killed run left goes even
+  // when the folder is refused.
   std::error_code ignored;
   std::filesystem::remove_all(temporary, ignored);
+  if (!MissingOrEmpty(folder)) return {ENOTEMPTY};
   int error =
       Run(files, temporary, FileStep::kOpen, [&] { return ::mkdir(temporary.c_str(), 0777) == 0; });
   if (error != 0) return {error};
@@ -385,9 +390,8 @@ namespace {
 int RenameNoReplace(const std::string& from, const std::string& to) {
   int error = EINVAL;
 #if defined(RENAME_NOREPLACE)
-  error = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0
-              ? 0
-              : errno;
+  error =
+      ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 #endif
   // A file system without the flag (or a C library without the call): a new
   // hard link fails as well when the name is taken.
@@ -396,9 +400,9 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   // look, then a plain rename.
   if (error == EMLINK || error == EPERM || error == EOPNOTSUPP) {
     struct stat there {};
-    error = ::lstat(to.c_str(), &there) == 0 ? EEXIST
+    error = ::lstat(to.c_str(), &there) == 0             ? EEXIST
             : std::rename(from.c_str(), to.c_str()) == 0 ? 0
-                                                          : errno;
+                                                         : errno;
   }
   return error;
 }

@@ -11,6 +11,8 @@
 // - A folder cannot be locked either: the first start locks a file beside it,
 //   which goes when the last start that holds it ends.
 // - Errors are handed on as the errno values the callers know (ENOSPC, EACCES).
+// - A move over a link replaces the link itself, so no write goes through one
+//   and FileSystem::throughLinks changes nothing here.
 #include "data/FileHalf.h"
 
 #if DRILL_WINDOWS_FILES
@@ -163,7 +165,6 @@ void Remove(const std::string& path) {
   ::DeleteFileW(Widen(path).c_str());
 }
 
-
 // The file type of an open handle in the terms of FileRead::mode.
 unsigned ModeOf(HANDLE file) {
   switch (::GetFileType(file)) {
@@ -303,8 +304,14 @@ int PrepareTemporary(const std::string& path, std::string_view bytes, const File
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
       return EACCES;
     }
-    opened = ::CreateFileW(Widen(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A temporary left by a killed run, or a link planted under its name, goes
+    // first (DeleteFileW removes a link itself); the new one is created, never
+    // opened, and a link put there meanwhile is not followed.
+    if (!::DeleteFileW(Widen(temporary).c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+      return LastErrno();
+    }
+    opened = ::CreateFileW(Widen(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     return opened == INVALID_HANDLE_VALUE ? LastErrno() : 0;
   });
   if (error != 0) return error;
@@ -335,7 +342,8 @@ bool MissingOrEmpty(const std::string& folder) {
   std::error_code error;
   const auto status = std::filesystem::symlink_status(SystemPath(folder), error);
   if (!std::filesystem::exists(status)) return true;
-  return std::filesystem::is_directory(status) && std::filesystem::is_empty(SystemPath(folder), error);
+  return std::filesystem::is_directory(status) &&
+         std::filesystem::is_empty(SystemPath(folder), error);
 }
 
 // Opens "<folder>.lock", removed when the last handle on it closes. A lock
@@ -432,9 +440,11 @@ WriteResult WriteWholeFolder(const std::string& path,
   const std::string folder = WithoutTrailingSeparators(path);
   const std::string temporary = TemporaryPath(folder);
   const FolderLock lock(folder);
-  if (!MissingOrEmpty(folder)) return {ENOTEMPTY};
+  // The temporary is this write's own name: one a killed run left goes even
+  // when the folder is refused.
   std::error_code ignored;
   std::filesystem::remove_all(SystemPath(temporary), ignored);
+  if (!MissingOrEmpty(folder)) return {ENOTEMPTY};
   int error = Run(files, temporary, FileStep::kOpen, [&] {
     return ::CreateDirectoryW(Widen(temporary).c_str(), nullptr) ? 0 : LastErrno();
   });

@@ -28,16 +28,31 @@ void ScreenEvents::Notice(std::string_view utf8) {
 }
 
 void ScreenEvents::WriteFailed(const std::string& path, const std::string& line) {
+  ShowSaveFailure(path, line, "Die alte Fassung bleibt erhalten.");
+}
+
+void ScreenEvents::SaveUnfinished(const std::string& path, const std::string& line) {
+  ShowSaveFailure(path, line, "Der nächste Start holt sie nach.");
+}
+
+void ScreenEvents::ShowSaveFailure(const std::string& path, const std::string& line,
+                                   std::string_view after) {
   Notice(line);
   ScreenServices& screen = ui_.screen;
   if (screen.ShuttingDown()) return;
   const int colour = screen.TextColour();
   screen.SetTextColour(8);
   DrawPanel(ui_, kMessagePanel, "", kRaised);
-  const std::string name = Utf8Of(SystemPath(path).filename());
-  screen.PrintAt(10, kMessageColumn,
-                 Cp437("Fehler beim Speichern von " + name + "!").substr(0, kMessageWidth));
-  screen.PrintAt(12, kMessageColumn, Cp437("Die alte Fassung bleibt erhalten."));
+  const std::string name = Cp437(Utf8Of(SystemPath(path).filename()) + "!");
+  const std::string head = Cp437("Fehler beim Speichern von ");
+  if (head.size() + name.size() <= kMessageWidth) {
+    screen.PrintAt(10, kMessageColumn, head + name);
+  } else {
+    // A longer name gets the line below, so that it is never cut after a few letters.
+    screen.PrintAt(10, kMessageColumn, head.substr(0, head.size() - 1));
+    screen.PrintAt(11, kMessageColumn, name.substr(0, kMessageWidth));
+  }
+  screen.PrintAt(12, kMessageColumn, Cp437(after));
   PauseForInput(ui_, 2);
   screen.SetTextColour(colour);
 }

@@ -15,11 +15,15 @@ class ScreenEvents : public DataEvents {
   void Notice(std::string_view utf8) override;
   // The panel covers what was drawn before; every caller draws its screen anew.
   void WriteFailed(const std::string& path, const std::string& line) override;
+  void SaveUnfinished(const std::string& path, const std::string& line) override;
   void RebuildBegun(ProgressStyle style) override;
   void RebuildProgress(ProgressStyle style, int question, int count) override;
   void NothingSelected() override;
 
  private:
+  // The failed-save panel: the file's name, then what became of the save.
+  void ShowSaveFailure(const std::string& path, const std::string& line, std::string_view after);
+
   Ui& ui_;
 };
 

@@ -4,7 +4,9 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,8 +201,9 @@ TEST(StartupTest, AStartFinishesAnInterruptedSaveFirst) {
     test::WriteEmptyLogo(dir);
     test::WriteFileBytes(dir.File("stat.dat"), "alt");
     test::WriteFileBytes(dir.File("timer.log"), " 12 \r\n");
-    test::WriteFileBytes(dir.File(kJournalFile),
-                         JournalBytes({{{"stat.dat", "neu"}, {"stand.kpx", "neu"}}, {"timer.log"}}));
+    test::WriteFileBytes(
+        dir.File(kJournalFile),
+        JournalBytes({{{"stat.dat", "neu"}, {"stand.kpx", "neu"}}, {"timer.log"}}));
     ScriptDevice device;
     device.Key("b");
     RunIn(device, tail, dir);
@@ -210,6 +213,28 @@ TEST(StartupTest, AStartFinishesAnInterruptedSaveFirst) {
     ASSERT_FALSE(device.Errors().empty());
     EXPECT_NE(device.Errors()[0].find("unterbrochene Speicherung"), std::string::npos);
   }
+}
+
+// A start removes the temporaries that the program's own writes left when it
+// was killed, by their names; a trainee's own ".tmp" file, and a folder
+// under such a name, stay.
+TEST(StartupTest, AStartRemovesTheProgramsOwnLeftoversOnly) {
+  TempDir dir;
+  test::WriteBank(dir, test::NumberedQuestions(2));
+  test::WriteEmptyLogo(dir);
+  for (const char* left : {"stat.dat.tmp", "stand.lek.tmp", "lektion.dat.tmp", "timer.log.tmp",
+                           "pruefung.log.tmp", "drill.journal.tmp", "index.dat.tmp"}) {
+    test::WriteFileBytes(dir.File(left), "halb");
+  }
+  test::WriteFileBytes(dir.File("entwurf.tmp"), "mein Entwurf");
+  std::filesystem::create_directory(dir.File("stand.the.tmp"));
+  ScriptDevice device;
+  device.Key("b");
+  RunIn(device, "", dir);
+  std::set<std::string> left = test::NamesIn(dir.Path());
+  std::erase_if(left, [](const std::string& name) { return !name.ends_with(".tmp"); });
+  EXPECT_EQ(left, (std::set<std::string>{"entwurf.tmp", "stand.the.tmp"}));
+  EXPECT_EQ(test::ReadFileBytes(dir.File("entwurf.tmp")), "mein Entwurf");
 }
 
 // The first frame shown is the main menu on the dark grey of the set-up screen:

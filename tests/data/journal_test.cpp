@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -28,8 +30,9 @@ struct Folder {
     test::WriteFileBytes(dir.File("timer.log"), " 12 \r\n");
   }
   FileChange Change() const {
-    return {{{Path("stat.dat"), "neu 1"}, {Path("stand.the"), "neu 2"}, {Path("stand.kpx"), "neu 3"}},
-            {Path("timer.log")}};
+    return {
+        {{Path("stat.dat"), "neu 1"}, {Path("stand.the"), "neu 2"}, {Path("stand.kpx"), "neu 3"}},
+        {Path("timer.log")}};
   }
   std::string Path(const char* name) const { return dir.Prefix() + name; }
   std::string Journal() const { return Path(kJournalFile); }
@@ -146,15 +149,162 @@ TEST(JournalTest, OnlyAWholeJournalOfPlainNamesIsFinished) {
       "drill-journal 1\nremove ..\nend\n",
       "drill-journal 1\nwrite -1 stat.dat\n\nend\n",
       "drill-journal 1\nend\nmore",
+      // A name twice: its second rename would never find a temporary.
+      "drill-journal 1\nwrite 1 stat.dat\na\nwrite 1 stat.dat\nb\nend\n",
+      "drill-journal 1\nwrite 1 stat.dat\na\nwrite 1 STAT.DAT\nb\nend\n",
+      "drill-journal 1\nwrite 1 stat.dat\na\nremove stat.dat\nend\n",
+      "drill-journal 1\nremove timer.log\nremove timer.log\nend\n",
   };
   for (const char* bytes : refused) EXPECT_FALSE(ParseJournal(bytes, "/d/").has_value()) << bytes;
   // A journal that is none is removed, and nothing changes.
+  for (const char* bytes : {refused[3], refused[9]}) {
+    Folder f;
+    test::WriteFileBytes(f.Journal(), bytes);
+    std::string said;
+    ASSERT_TRUE(FinishChange(f.Journal(), {}, nullptr, &said));
+    EXPECT_NE(said.find("kein vollständiges Journal"), std::string::npos) << said;
+    EXPECT_EQ(test::FolderBytes(f.dir.Path()), Folder::Old());
+  }
+}
+
+// A journal that can never be finished is removed with one line, whatever
+// stands under its name or the names it gives; the files stay as they are.
+TEST(JournalTest, AJournalThatCanNeverBeFinishedIsRemovedAndSaysWhy) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const Folder&)> plant;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"larger than any journal",
+       [](const Folder& f) {
+         test::WriteFileBytes(f.Journal(), "drill-journal 1\nwrite 17000000 stat.dat\n" +
+                                               std::string(17000000, 'x') + "\nend\n");
+       },
+       "größer als 16 MiB"},
+      {"a link to nowhere", [](const Folder& f) { fs::create_symlink("nirgends", f.Journal()); },
+       "Verweis auf etwas, das fehlt"},
+      {"naming a folder",
+       [](const Folder& f) {
+         fs::create_directory(f.dir.File("stand.lek"));
+         test::WriteFileBytes(f.Journal(),
+                              JournalBytes({{{"stat.dat", "neu"}, {"stand.lek", "x"}}, {}}));
+       },
+       "nennt den Ordner"},
+      {"removing a folder",
+       [](const Folder& f) {
+         fs::create_directory(f.dir.File("stand.lek"));
+         test::WriteFileBytes(f.Journal(), JournalBytes({{}, {"stand.lek"}}));
+       },
+       "nennt den Ordner"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder f;
+    c.plant(f);
+    auto before = test::NamesIn(f.dir.Path());
+    before.erase(kJournalFile);
+    auto old = f.Data();
+    old.erase(kJournalFile);
+    std::string said;
+    ASSERT_TRUE(FinishChange(f.Journal(), {}, nullptr, &said));
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_NE(said.find("sie wird entfernt"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(f.Journal())));
+    EXPECT_EQ(test::NamesIn(f.dir.Path()), before);
+    EXPECT_EQ(f.Data(), old);
+  }
+}
+
+// A journal's names never lead out of the folder: a link under one is
+// replaced itself, the file it points to keeps its bytes.
+TEST(JournalTest, AJournalNeverWritesThroughALink) {
+  namespace fs = std::filesystem;
   Folder f;
-  test::WriteFileBytes(f.Journal(), refused[3]);
-  std::string said;
-  ASSERT_TRUE(FinishChange(f.Journal(), {}, nullptr, &said));
-  EXPECT_NE(said.find("kein vollständiges Journal"), std::string::npos) << said;
-  EXPECT_EQ(test::FolderBytes(f.dir.Path()), Folder::Old());
+  test::TempDir outside;
+  test::WriteFileBytes(outside.File("fremd"), "fremd");
+  fs::create_symlink(outside.File("fremd"), f.dir.File("stand.kpx"));
+  fs::create_symlink(outside.File("neu.txt"), f.dir.File("stat.dat.tmp"));
+  test::WriteFileBytes(f.Journal(),
+                       JournalBytes({{{"stat.dat", "neu"}, {"stand.kpx", "neu 3"}}, {}}));
+  ASSERT_TRUE(FinishChange(f.Journal()));
+  EXPECT_EQ(test::FolderBytes(outside.Path()),
+            (std::map<std::string, std::string>{{"fremd", "fremd"}}));
+  EXPECT_FALSE(fs::is_symlink(f.dir.File("stand.kpx")));
+  EXPECT_EQ(test::ReadFileBytes(f.dir.File("stand.kpx")), "neu 3");
+  EXPECT_EQ(test::ReadFileBytes(f.dir.File("stat.dat")), "neu");
+}
+
+// A journal kept after a failed save is finished before the next change
+// begins, so that change never writes over it; while it cannot be finished,
+// the next change writes nothing.
+TEST(JournalTest, AKeptJournalIsFinishedBeforeTheNextChange) {
+  Folder f;
+  bool refuse = true;
+  const FileSystem refusing{[&refuse](const std::string& path, FileStep at) {
+    return refuse && path.ends_with("stand.the") && at == FileStep::kRename ? EIO : 0;
+  }};
+  ChangeReport first;
+  EXPECT_EQ(CommitChange(f.Journal(), f.Change(), refusing, first).error, EIO);
+  EXPECT_TRUE(first.kept);
+  EXPECT_TRUE(first.failed.ends_with("stand.the")) << first.failed;
+  // The quit that follows, while the rename is still refused: nothing of it is written.
+  const FileChange next{{{f.Path("stat.dat"), "neu 4"}, {f.Path("lektion.dat"), "Kauf *"}}, {}};
+  ChangeReport second;
+  EXPECT_EQ(CommitChange(f.Journal(), next, refusing, second).error, EIO);
+  EXPECT_TRUE(second.pending);
+  EXPECT_FALSE(test::ReadFileBytes(f.dir.File("lektion.dat")).has_value());
+  EXPECT_EQ(test::ReadFileBytes(f.dir.File("stat.dat")), "neu 1");
+  // Once it can be, the first change is finished, then the new one made.
+  refuse = false;
+  ChangeReport third;
+  ASSERT_TRUE(CommitChange(f.Journal(), next, refusing, third));
+  ASSERT_EQ(third.said.size(), 1u);
+  EXPECT_NE(third.said[0].find("unterbrochene Speicherung"), std::string::npos);
+  EXPECT_EQ(f.Data(), (std::map<std::string, std::string>{{"stat.dat", "neu 4"},
+                                                          {"stand.the", "neu 2"},
+                                                          {"stand.kpx", "neu 3"},
+                                                          {"lektion.dat", "Kauf *"}}));
+}
+
+// A step that fails once while the files are put in place or removed is
+// tried again, so the change is whole at once; a journal that cannot be
+// removed after the whole change is told, and the change counts as made.
+TEST(JournalTest, OneFailureWhilePlacingIsTriedAgainAndTheJournalsRemovalOnlyTold) {
+  struct Case {
+    const char* failing;
+    FileStep step;
+  };
+  for (const Case& c : {Case{"stand.the", FileStep::kRename}, Case{"timer.log", FileStep::kRemove},
+                        Case{kJournalFile, FileStep::kRemove}}) {
+    SCOPED_TRACE(c.failing);
+    Folder f;
+    int failures = 0;
+    const FileSystem once{[&](const std::string& path, FileStep at) {
+      return path.ends_with(c.failing) && at == c.step && failures++ == 0 ? EIO : 0;
+    }};
+    ChangeReport report;
+    ASSERT_TRUE(CommitChange(f.Journal(), f.Change(), once, report));
+    EXPECT_EQ(failures,
+              c.step == FileStep::kRemove && c.failing == std::string(kJournalFile) ? 1 : 2);
+    auto data = f.Data();
+    data.erase(kJournalFile);
+    EXPECT_EQ(data, Folder::New());
+    const bool journalLeft = test::ReadFileBytes(f.Journal()).has_value();
+    EXPECT_EQ(journalLeft, c.failing == std::string(kJournalFile));
+    EXPECT_EQ(report.said.size(), journalLeft ? 1u : 0u);
+    if (journalLeft) {
+      EXPECT_NE(report.said[0].find("die Speicherung ist vollständig"), std::string::npos);
+      // The next start finds every file new already and only removes the journal.
+      int writes = 0;
+      ASSERT_TRUE(FinishChange(f.Journal(), {[&writes](const std::string&, FileStep at) {
+                                 return writes += at == FileStep::kOpen, 0;
+                               }}));
+      EXPECT_EQ(writes, 0);
+      EXPECT_FALSE(test::ReadFileBytes(f.Journal()).has_value());
+    }
+  }
 }
 
 }  // namespace

@@ -12,11 +12,12 @@
 #include <map>
 #include <string>
 
-#include "data/ExamLog.h"
 #include "data/Catalogue.h"
+#include "data/ExamLog.h"
 #include "data/Journal.h"
 #include "data/LearningData.h"
 #include "data/ProgressFiles.h"
+#include "data/SaveReport.h"
 #include "stats/Settings.h"
 #include "support/Files.h"
 
@@ -44,7 +45,8 @@ void WriteProgress(const test::TempDir& dir) {
   for (const char* name : {"stand.lek", "stand.the", "stand.kpx"}) {
     test::WriteFileBytes(dir.File(name), StateFileBytes(list));
   }
-  test::WriteFileBytes(dir.File("lektion.dat"), "Kauf *\r\nAAxxxxxxxx\r\n+\r\nMiete\r\nABxxxxxxxx\r\n+\r\n");
+  test::WriteFileBytes(dir.File("lektion.dat"),
+                       "Kauf *\r\nAAxxxxxxxx\r\n+\r\nMiete\r\nABxxxxxxxx\r\n+\r\n");
   test::WriteFileBytes(dir.File("themen.dat"), "Vertrag\r\nAA01xxxxxx\r\n+\r\n");
   test::WriteFileBytes(dir.File("komplex.dat"), "Recht\r\nAxxxxxxxxx\r\n+\r\n");
   test::WriteFileBytes(dir.File("timer.log"), " 12 \r\n 3600 \r\n");
@@ -90,10 +92,13 @@ void ExpectOldOrNewAfterAKillAtEveryStep(const Save& save) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    // The next start.
+    // The next start, which also removes the temporaries the kill left.
     ASSERT_TRUE(FinishChange(dir.Prefix() + kJournalFile));
+    LearningData start(dir.Prefix());
+    RemoveLeftovers(start);
     const Files after = DataFiles(dir);
     EXPECT_TRUE(after == old || after == saved);
+    EXPECT_EQ(test::FolderBytes(dir.Path()), after);
     whole += after == saved;
   }
   // The kills fell on both sides of the moment the change is made.

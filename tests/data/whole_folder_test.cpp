@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 
 #include "data/SafeFile.h"
 #include "support/Files.h"
@@ -45,6 +46,20 @@ TEST(WholeFolderTest, AFolderThatHoldsAFileIsNeverReplaced) {
   EXPECT_EQ(filled, 0);
   EXPECT_EQ(ReadFileBytes(folder + "/stat.dat"), " 7 \r\n");
   EXPECT_FALSE(fs::exists(folder + "/a"));
+}
+
+// The temporary a killed run left is this write's own: it goes even when the
+// folder is refused, so that no refused run keeps it for good.
+TEST(WholeFolderTest, AStaleTemporaryGoesEvenWhenTheFolderIsRefused) {
+  TempDir parent;
+  const std::string folder = parent.File("neu").string();
+  fs::create_directory(folder);
+  WriteFileBytes(folder + "/lektionen.txt", "von Hand");
+  fs::create_directory(folder + ".tmp");
+  WriteFileBytes(folder + ".tmp/fragen.txt", "halb geschrieben");
+  EXPECT_EQ(WriteWholeFolder(folder, TwoFiles).error, ENOTEMPTY);
+  EXPECT_EQ(test::NamesIn(parent.Path()), std::set<std::string>{"neu"});
+  EXPECT_EQ(ReadFileBytes(folder + "/lektionen.txt"), "von Hand");
 }
 
 TEST(WholeFolderTest, AFailureOfTheFillOrOfAFolderStepLeavesNothing) {

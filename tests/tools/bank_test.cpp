@@ -54,13 +54,14 @@ TEST(BankTest, BuildThenDumpThenBuildGivesTheSameBytes) {
   // One record for each question: code, number of lines, eight lines of 70.
   const std::string blank(70, ' ');
   const auto line = [&](const std::string& text) { return (text + blank).substr(0, 70) + "\r\n"; };
-  EXPECT_EQ(a.at("erlaeut.asc"),
-            "0101010001 4\r\n" +
-                line("Angebot und Annahme: zwei \x81" "bereinstimmende Willenserkl\x84rungen") +
-                line("(\x15\x15 145 ff. BGB).") + line("") +
-                line("  Die Bezahlung erf\x81llt den Vertrag erst.") + line("") + line("") +
-                line("") + line("") + "0101020001 0\r\n" + line("") + line("") + line("") +
-                line("") + line("") + line("") + line("") + line(""));
+  EXPECT_EQ(a.at("erlaeut.asc"), "0101010001 4\r\n" +
+                                     line("Angebot und Annahme: zwei \x81"
+                                          "bereinstimmende Willenserkl\x84rungen") +
+                                     line("(\x15\x15 145 ff. BGB).") + line("") +
+                                     line("  Die Bezahlung erf\x81llt den Vertrag erst.") +
+                                     line("") + line("") + line("") + line("") +
+                                     "0101020001 0\r\n" + line("") + line("") + line("") +
+                                     line("") + line("") + line("") + line("") + line(""));
 }
 
 // The course source written back from a built folder keeps every explanation
@@ -268,6 +269,58 @@ TEST(BankTest, WhatCheckPassesBuildAndDumpKeep) {
     EXPECT_EQ(back.complexes[0].name, c.name);
     EXPECT_EQ(back.complexes[0].key, c.key);
     EXPECT_EQ(back.lessons[0].name, c.name);
+  }
+}
+
+// A character below the blank would be built, shown as a picture and dumped
+// as that picture: check refuses it wherever it stands, with its file and line.
+TEST(BankTest, CheckRefusesAControlCharacterInAnyTextAtItsLine) {
+  struct Case {
+    const char* what;
+    std::function<void(Course&)> spoil;
+    std::string where, byte;
+  };
+  const Case cases[] = {
+      {"NUL in a question line",
+       [](Course& c) { c.questions[0].text[1] = std::string("Kauf\0vertrag", 12); },
+       "fragen/01.txt:3", "0x00"},
+      {"0x02 in an answer", [](Course& c) { c.questions[0].answers[0].lines[0] = "ja\x02"; },
+       "fragen/01.txt:5", "0x02"},
+      {"0x03 in a continuation line",
+       [](Course& c) { c.questions[0].answers[0].lines.push_back("\x03 weiter"); },
+       "fragen/01.txt:6", "0x03"},
+      {"a tab in a lesson's name", [](Course& c) { c.lessons[0].name = "Recht\tKauf"; },
+       "lektionen.txt:1", "0x09"},
+      {"0x1F in an explanation",
+       [](Course& c) {
+         c.questions[0].explanation = {"weil\x1f"};
+         c.questions[0].explanationLineNumbers = {7};
+       },
+       "fragen/01.txt:7", "0x1F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Course course;
+    SourceQuestion q;
+    q.code = "0101010001";
+    q.text = {"Frage", "zwei"};
+    q.textLineNumbers = {2, 3};
+    q.place = {"fragen/01.txt", 1};
+    q.answers = {{true, {"ja"}, {5, 6}, {"fragen/01.txt", 5}}};
+    course.questions = {q};
+    course.lessons = {{"Recht", "0101xxxxxx", {}, false, {"lektionen.txt", 1}}};
+    course.topics = {{"Thema", "0101xxxxxx", {}, false, {"themen.txt", 1}}};
+    course.complexes = {{"Recht", "0101xxxxxx", {}, true, {"komplexe.txt", 1}}};
+    course.identity = {{"Kurs", "1", "", {}}, true, {"kurs.txt", 0}};
+    ASSERT_FALSE(HasErrors(CheckCourse(course)));
+    c.spoil(course);
+    std::vector<std::string> errors;
+    for (const Problem& p : CheckCourse(course)) {
+      if (p.error) errors.push_back(Describe(p));
+    }
+    ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0]);
+    EXPECT_TRUE(errors[0].starts_with(c.where + ": Fehler: das Steuerzeichen " + c.byte))
+        << errors[0];
   }
 }
 

@@ -2,13 +2,21 @@
 // every count carried to the same question and the choices kept by key.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
+
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "Course.h"
 #include "Migrate.h"
 #include "support/Files.h"
+#if !defined(_WIN32)
+#include "support/Process.h"
+#endif
 
 namespace drill::bank {
 namespace {
@@ -251,6 +259,49 @@ TEST_F(MigrateTest, AnyErrorLeavesTheFolderAsItWas) {
         << c.what;
   }
 }
+
+#if !defined(_WIN32)
+// A migration killed at any step leaves the data folder old or new, and
+// whatever it left beside the folder goes with the next migration, even one
+// that is refused.
+TEST_F(MigrateTest, TheNextMigrationRemovesWhatAKilledOneLeft) {
+  const auto old = test::FolderBytes(data);
+  int steps = 0;
+  FileSystem counting;
+  counting.fault = [&steps](const std::string&, FileStep) { return ++steps, 0; };
+  ASSERT_TRUE(MigrateCheckedCourse(data, course, counting).error.empty());
+  const auto migrated = test::FolderBytes(data);
+  int leftBehind = 0;
+  for (int at = 0; at < steps; ++at) {
+    SCOPED_TRACE("killed before step " + std::to_string(at));
+    fs::remove_all(data);
+    fs::remove_all(course);
+    SetUp();
+    const test::Finished run = test::RunInChild([&] {
+      int seen = 0;
+      FileSystem files;
+      files.fault = [at, &seen](const std::string&, FileStep) {
+        if (seen++ == at) ::raise(SIGKILL);
+        return 0;
+      };
+      MigrateCheckedCourse(data, course, files);
+      return 0;
+    });
+    ASSERT_EQ(run.status, 128 + SIGKILL);
+    const auto after = test::FolderBytes(data);
+    EXPECT_TRUE(after == old || after == migrated);
+    leftBehind +=
+        std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator()) > 2;
+    fs::remove(course / "frage.asc");
+    EXPECT_NE(MigrateCheckedCourse(data, course).error.find("der neue Kurs ist fehlerhaft"),
+              std::string::npos);
+    EXPECT_EQ(test::NamesIn(scratch.Path()), (std::set<std::string>{"daten", "kurs"}));
+    EXPECT_EQ(test::FolderBytes(data), after);
+  }
+  // The kills did leave something behind to remove.
+  EXPECT_GT(leftBehind, 0);
+}
+#endif  // a child killed at every step: POSIX processes
 
 }  // namespace
 }  // namespace drill::bank

@@ -184,6 +184,18 @@ TEST(WindowsFilesTest, AReadOnlyFileIsNotReplacedAndNothingIsLeftBeside) {
   ::SetFileAttributesW(locked.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A temporary a killed run left, longer than the new contents, goes before the
+// new one is created: nothing of it stays in the file.
+TEST(WindowsFilesTest, AStaleTemporaryIsRemovedAndTheNewOneCreated) {
+  TempDir dir;
+  const fs::path file = dir.File("stat.dat");
+  WriteFileBytes(file, kOld);
+  WriteFileBytes(dir.File("stat.dat.tmp"), std::string(100000, 'x'));
+  ASSERT_TRUE(WriteWholeFile(file.string(), kNew));
+  EXPECT_EQ(ReadFileBytes(file), kNew);
+  EXPECT_EQ(test::NamesIn(dir.Path()), (std::set<std::string>{"stat.dat"}));
+}
+
 TEST(WindowsFilesTest, WhatIsNoRegularFileIsNeverRead) {
   TempDir dir;
   const std::string folder = dir.File("frage.asc").string();

@@ -34,8 +34,23 @@ struct Checker {
     problems.push_back({place, false, std::move(message)});
   }
 
-  // The text in code page 437; reports characters the code page lacks.
+  // A byte below the blank (a tab too, which the source refuses) is a control
+  // character: build would write it, the trainer show it as a picture (0x03 a
+  // heart), and dump give back that picture, not the byte.
+  void ControlCharacters(const SourcePlace& place, const std::string& utf8) {
+    const auto control = std::find_if(utf8.begin(), utf8.end(),
+                                      [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
+    if (control == utf8.end()) return;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(*control);
+    Error(place, std::string("das Steuerzeichen 0x") + kHex[byte >> 4] + kHex[byte & 15] +
+                     " gehört in keinen Text (erlaubt sind Zeichen ab dem Leerzeichen)");
+  }
+
+  // The text in code page 437; reports characters the code page lacks and
+  // control characters.
   std::string Text(const SourcePlace& place, const std::string& utf8) {
+    ControlCharacters(place, utf8);
     bool ok = true;
     std::string text = Cp437(utf8, &ok);
     if (!ok) Error(place, "Zeichen, die es in Codepage 437 nicht gibt: \"" + utf8 + "\"");

@@ -8,6 +8,8 @@ namespace fs = std::filesystem;
 
 MigrateResult MigrateCheckedCourse(const fs::path& data, const fs::path& course,
                                    const FileSystem& files) {
+  // What a killed migration left goes first, even when this one is refused.
+  ClearLeftoversOf(data, files);
   // The new course must be a whole data folder, as `build` writes it.
   std::vector<Problem> problems;
   const Course read = ReadDataFolder(course, problems);
