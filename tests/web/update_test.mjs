@@ -105,9 +105,13 @@ async function openPage(context) {
   return page;
 }
 
-// A lesson quiz with one answer, saved with Quit: progress in stat.dat and stand.lek.
+// A lesson quiz with one answer, saved with Quit, and "Beenden": progress in
+// stat.dat and stand.lek, the chosen lesson's star in lektion.dat, timer.log.
 async function practise(page) {
   for (const name of ['a', 'l', 'h', 'o', 'a', 'o', 'w', 'q']) await key(page, name);
+  await page.focus('#bild');
+  await page.keyboard.press('b');
+  await page.waitForFunction(() => !drillTest.page.running, {polling: 20});
 }
 
 const OLD = join(WORK, 'alt'), NEW = join(WORK, 'neu');
@@ -133,6 +137,8 @@ test('a new site of a later edition reaches a browser that keeps every file, and
   publish(OLD);
   const context = await browser.createBrowserContext();
   let page = await openPage(context);
+  const plain = await page.evaluate(() => drillTest.page.firstWait - drillTest.page.startedAt);
+  console.log(`the first visit waited first after ${Math.round(plain)} ms`);
   await practise(page);
   const practised = await files(page);
   await page.close();
@@ -140,6 +146,9 @@ test('a new site of a later edition reaches a browser that keeps every file, and
   publish(NEW);
   page = await openPage(context);
   const now = await files(page);
+  // For the record, not a goal of the test: the migrating start's time to its first wait.
+  const started = await page.evaluate(() => drillTest.page.firstWait - drillTest.page.startedAt);
+  console.log(`the start that migrated waited first after ${Math.round(started)} ms`);
   assert.match(now.get('kurs.txt').toString('latin1'), new RegExp(NEW_EDITION));
   assert.ok(now.get('frage.asc').includes(Buffer.from('NEU: ', 'latin1')), 'the new questions');
   // Every question kept its number, so every count stands where it stood.
