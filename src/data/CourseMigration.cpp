@@ -20,6 +20,8 @@ namespace {
 constexpr const char* kStateFiles[] = {kLessonStateFile, kTopicStateFile, kComplexStateFile};
 constexpr const char* kCatalogues[] = {kLessonCatalogue, kTopicCatalogue, kComplexCatalogue};
 constexpr const char* kLogoFile = "logo.bld";
+// The questions' years, which the course tool writes beside the bank.
+constexpr const char* kYearFile = "jahre.txt";
 // Where the exchange takes two moves, the old folder waits under this name
 // between them (as ExchangeFolders does it on Windows).
 constexpr const char* kAsideSuffix = ".alt.tmp";
@@ -168,7 +170,8 @@ bool IsProgressFile(const std::string& name) {
 // notice of the last update is replaced by this one's.
 bool IsCourseFile(const std::string& name) {
   if (name == kBankFileName || name == kIndexFileName || name == kExplanationFileName ||
-      name == kLogoFile || name == kCourseFile || name == kUpdateNoticeFile || IsLessonFile(name))
+      name == kLogoFile || name == kYearFile || name == kCourseFile || name == kUpdateNoticeFile ||
+      IsLessonFile(name))
     return true;
   for (const char* catalogue : kCatalogues) {
     if (name == catalogue) return true;

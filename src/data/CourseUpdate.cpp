@@ -37,6 +37,8 @@ std::optional<CourseEdition> EditionOfFolder(const fs::path& user, const CourseE
     return std::nullopt;
   }
   const std::string fingerprint = BankFingerprint(*bank.bytes);
+  // Filled from this very edition by a drill that did not copy kurs.txt yet.
+  if (fingerprint == bundled.fingerprint) return bundled;
   for (const std::string& earlier : bundled.earlier) {
     if (earlier == fingerprint) return CourseEdition{bundled.name, "", fingerprint, {}};
   }
@@ -81,7 +83,11 @@ UpdateOutcome UpdateFromBundledCourse(const fs::path& user, const fs::path& bund
     return UpdateOutcome::kRefused;
   }
   const int order = CompareEditions(now->edition, next->edition);
-  if (order == 0) return UpdateOutcome::kNothing;
+  if (order == 0) {
+    // Its bank is the bundled one's: it holds this edition, and says so from now on.
+    if (!own.bytes) WriteWholeFile(Utf8Of(user / kCourseFile), *offered.bytes, files);
+    return UpdateOutcome::kNothing;
+  }
   if (order > 0) {
     Refuse(
         events, user,

@@ -22,8 +22,9 @@ enum class UpdateOutcome {
 // (never a folder the trainee or a teacher chose). Its kurs.txt names course
 // and edition; a folder without one counts as the earliest edition of the
 // bundled course only when its frage.asc is one that the bundled course names
-// as an earlier one of its own ("Vorfassung:"). When nothing is to be done the
-// start reads the two kurs.txt and nothing else.
+// as an earlier one of its own ("Vorfassung:"), and as the bundled edition
+// itself when its frage.asc is the bundled one (it then gets its kurs.txt).
+// When nothing is to be done the start reads the two kurs.txt and nothing else.
 UpdateOutcome UpdateFromBundledCourse(const std::filesystem::path& user,
                                       const std::filesystem::path& bundled, DataEvents& events,
                                       const FileSystem& files = {});

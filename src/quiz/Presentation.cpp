@@ -32,6 +32,8 @@ constexpr size_t kQuestionLineWidth = 74;
 constexpr size_t kSolutionLineWidth = 70;
 // The cross stands this far inside the hit rectangle, on the button's face.
 constexpr double kCrossInset = 4;
+// The ring of a trainee's own mark stands just inside the hit rectangle.
+constexpr double kRingInset = 1;
 
 Panel LetterPanel(int headRow) {
   return {kLetterLeft, static_cast<double>(headRow - 1), kLetterRight,
@@ -151,12 +153,35 @@ ViewButtons ShowQuestion(Ui& ui, const QuestionBank& bank) {
 }
 
 void ShowSolution(Ui& ui, const QuestionBank& bank) {
+  DrawSolution(ui, bank);
+  WaitForChoice(ui);
+}
+
+ViewButtons DrawSolution(Ui& ui, const QuestionBank& bank) {
   AnswerLayout layout;
   const ViewButtons buttons = DrawView(ui, bank, kSolutionView, layout);
   for (int k = 1; k <= layout.count; ++k) {
     if (IsRightAnswer(bank, layout.slot[k])) DrawCross(ui, buttons.answer[k]);
   }
-  WaitForChoice(ui);
+  return buttons;
+}
+
+void DrawOwnMarks(Ui& ui, const QuestionBank& bank, const ViewButtons& view, int colour) {
+  ScreenServices& screen = ui.screen;
+  const AnswerLayout layout = LayOutAnswers(bank);
+  const int textColour = screen.TextColour();
+  for (int k = 1; k <= layout.count && k <= view.answers; ++k) {
+    const int slot = layout.slot[k];
+    if (bank.AnswerMarks[slot] != 1) continue;
+    screen.SetTextColour(colour);
+    screen.PrintAt(layout.headRow[k], kLetterRight,
+                   std::string(1, static_cast<char>(kSolutionView.firstLetter + k - 1)));
+    screen.SetTextColour(textColour);
+    if (IsRightAnswer(bank, slot)) DrawCross(ui, view.answer[k]);
+    // A ring in the same colour round the button, outside its edges.
+    const ButtonEntry& e = ui.buttons.entries[view.answer[k]];
+    screen.Box(e.x1 + kRingInset, e.y1 + kRingInset, e.x2 - kRingInset, e.y2 - kRingInset, colour);
+  }
 }
 
 void DrawCross(Ui& ui, int button) {

@@ -57,6 +57,12 @@ struct ViewButtons {
 ViewButtons ShowQuestion(Ui& ui, const QuestionBank& bank);
 // The solution view, with a cross on every right answer; returns after one input.
 void ShowSolution(Ui& ui, const QuestionBank& bank);
+// The solution view drawn, without the wait.
+ViewButtons DrawSolution(Ui& ui, const QuestionBank& bank);
+// The trainee's own marks in a view drawn by DrawSolution: the letter of each
+// marked answer in `colour` with a ring of it round the button, a right
+// answer's cross drawn again over the letter.
+void DrawOwnMarks(Ui& ui, const QuestionBank& bank, const ViewButtons& view, int colour);
 // The cross over button n, corner to corner of its face.
 void DrawCross(Ui& ui, int button);
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 
+#include "base/Cp437.h"
 #include "base/NumberText.h"
 #include "data/Catalogue.h"
 #include "data/LearningList.h"
@@ -26,13 +28,13 @@ AnswerStats ReadStats(LearningData& data) {
   return stats;
 }
 
-// The first lessons of lektion.dat, as many as are shown; a missing file has none.
+// The first lessons of lektion.dat, as many as the pages show; a missing file has none.
 std::vector<CatalogueEntry> ReadShownLessons(LearningData& data) {
   const std::string path = data.PathOf(kLessonCatalogue);
   const auto table = std::make_unique<CatalogueTable>();
   const CatalogueLoad load = ReadCatalogueFile(path, *table);
   if (load.unreadable) data.Events().Notice(UnreadableLine(path, load.read));
-  const int shown = std::min(load.count, kShownLessons);
+  const int shown = std::min(load.count, kShownLessons * kLessonPages);
   return {table->begin(), table->begin() + shown};
 }
 
@@ -318,6 +320,8 @@ void DrawLessonBars(Ui& ui, const std::vector<LessonCounts>& tallies) {
 }
 
 constexpr Panel kLessonOk{60, 27, 70, 28};
+// "weiter" and "zurück" stand in the free space left of "OK".
+constexpr Panel kLessonPageButton{46, 27, 56, 28};
 
 void WaitForOk(Ui& ui, int ok) {
   for (;;) {
@@ -325,19 +329,56 @@ void WaitForOk(Ui& ui, int ok) {
   }
 }
 
-void ShowLessonDetails(Ui& ui, LearningData& data) {
+// The part of `all` that page `page` (0, 1) shows.
+template <typename T>
+std::vector<T> PageOf(const std::vector<T>& all, int page) {
+  const size_t first = std::min(all.size(), static_cast<size_t>(page * kShownLessons));
+  const size_t last = std::min(all.size(), first + kShownLessons);
+  return {all.begin() + static_cast<std::ptrdiff_t>(first),
+          all.begin() + static_cast<std::ptrdiff_t>(last)};
+}
+
+// The chart, its scale and the names of a page's lessons on an empty screen.
+void DrawLessonPage(Ui& ui, const std::vector<CatalogueEntry>& lessons) {
   ScreenServices& screen = ui.screen;
   screen.FillBox(0, 0, Framebuffer::kWidth, Framebuffer::kHeight, 0);
-  const std::vector<CatalogueEntry> lessons = ReadShownLessons(data);
   DrawLessonChart(ui, static_cast<int>(lessons.size()));
   screen.PrintAt(kScaleRow, kScaleColumn, kScale);
   DrawLessonNames(ui, lessons);
-  const AnswerStats stats = ReadStats(data);
-  const std::vector<LessonCounts> tallies = TallyLessons(ui, data, lessons, stats);
+}
+
+// The title and bars over the page drawn, and its buttons; true when the
+// trainee turns the page, false for "OK" (or Esc).
+bool ShowLessonPage(Ui& ui, const std::vector<LessonCounts>& tallies, int page, int pages) {
   DrawLessonTitle(ui);
   DrawLessonBars(ui, tallies);
   ClearButtons(ui);
-  WaitForOk(ui, DrawButton(ui, kLessonOk, "OK", "o"));
+  const int ok = DrawButton(ui, kLessonOk, "OK", "o");
+  if (pages == 1) {
+    WaitForOk(ui, ok);
+    return false;
+  }
+  const int turn = page == 0 ? DrawButton(ui, kLessonPageButton, "weiter", "w")
+                             : DrawButton(ui, kLessonPageButton, Cp437("zurück"), "z");
+  for (;;) {
+    const int chosen = WaitForChoice(ui, ok);
+    if (chosen == turn) return true;
+    if (chosen == ok || ui.screen.ShuttingDown()) return false;
+  }
+}
+
+// The tally counts every lesson shown at once; the pages draw from it.
+void ShowLessonDetails(Ui& ui, LearningData& data) {
+  const std::vector<CatalogueEntry> lessons = ReadShownLessons(data);
+  const int pages = static_cast<int>(lessons.size()) > kShownLessons ? kLessonPages : 1;
+  DrawLessonPage(ui, PageOf(lessons, 0));
+  const AnswerStats stats = ReadStats(data);
+  const std::vector<LessonCounts> tallies = TallyLessons(ui, data, lessons, stats);
+  int page = 0;
+  while (ShowLessonPage(ui, PageOf(tallies, page), page, pages)) {
+    page = 1 - page;
+    DrawLessonPage(ui, PageOf(lessons, page));
+  }
 }
 
 }  // namespace

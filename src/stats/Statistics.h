@@ -46,14 +46,17 @@ struct OverviewButtons {
 // Draws the overview with its buttons "OK" and "Details...".
 OverviewButtons DrawOverview(Ui& ui, const OverviewFigures& figures);
 
-// At most this many lessons are shown: the 21st would reach the "OK" button.
+// At most this many lessons stand on a page of the details: the 21st would
+// reach the "OK" button. A catalogue of more has a second page for lessons
+// 21 … 40, behind "weiter"; lessons after the 40th are not shown.
 inline constexpr int kShownLessons = 20;
+inline constexpr int kLessonPages = 2;
 // A name has 28 columns left of the chart.
 inline constexpr size_t kLessonNameWidth = 28;
 
 // The overview, and from its "Details..." the lesson details; "OK" in either
-// ends the screen. `runSeconds` is the current run's working time so far, which
-// the log does not hold yet.
+// ends the screen, "weiter" and "zurück" turn the details' pages. `runSeconds` is the current run's
+// working time so far, which the log does not hold yet.
 void StatisticsScreen(Ui& ui, LearningData& data, double runSeconds);
 
 }  // namespace drill

@@ -46,7 +46,7 @@ void ReadMouseState(Ui& ui) {
   ui.input.Wheel += mouse.wheel;
 }
 
-void WaitForInput(Ui& ui, ExtraInput extra) {
+bool WaitForInput(Ui& ui, ExtraInput extra) {
   InputState& in = ui.input;
   ShowPointer(ui);
   in.ArrowUp = in.ArrowDown = 0;
@@ -59,18 +59,18 @@ void WaitForInput(Ui& ui, ExtraInput extra) {
     if (!in.LastKey.empty()) {
       HidePointer(ui);
       if (in.LastKey == "\r") in.LastKey = "o";
-      if (MatchesAnyHotkey(ui, in.LastKey)) return;
-      if (extra.escape && in.LastKey == kEscapeKey) return;
+      if (MatchesAnyHotkey(ui, in.LastKey)) return true;
+      if (extra.escape && in.LastKey == kEscapeKey) return true;
       if (in.LastKey.size() == 2) {
         in.ArrowUp = in.ArrowDown = 0;
         const char scan = in.LastKey[1];
-        if (scan == kScanDown) {
+        if (scan == kScanDown || (extra.sideways && scan == kScanLeft)) {
           in.ArrowDown = 1;
-          return;
+          return true;
         }
-        if (scan == kScanUp) {
+        if (scan == kScanUp || (extra.sideways && scan == kScanRight)) {
           in.ArrowUp = 1;
-          return;
+          return true;
         }
       }
       continue;  // a key no button knows is dropped
@@ -81,16 +81,22 @@ void WaitForInput(Ui& ui, ExtraInput extra) {
       (in.Wheel > 0 ? in.ArrowUp : in.ArrowDown) = 1;
       in.Wheel += in.Wheel > 0 ? -1 : 1;
       HidePointer(ui);
-      return;
+      return true;
     }
     if (in.MouseButtons == 1) {
       HidePointer(ui);
-      return;
+      return true;
     }
-    ui.screen.WaitForEvent();
+    if (extra.until > 0) {
+      if (ui.screen.ElapsedSeconds() >= extra.until) break;
+      ui.screen.WaitForEvent(extra.until);
+    } else {
+      ui.screen.WaitForEvent();
+    }
   }
   in.LastKey.clear();
   HidePointer(ui);
+  return false;
 }
 
 int ButtonUnderPointer(const Ui& ui) {
@@ -114,8 +120,16 @@ void FindChosenButton(Ui& ui) {
 }
 
 int WaitForChoice(Ui& ui, int escapeButton) {
+  return WaitForChoice(ui, {}, escapeButton);
+}
+
+int WaitForChoice(Ui& ui, ExtraInput extra, int escapeButton) {
+  extra.escape = extra.escape || escapeButton > 0;
   ShowPointer(ui);
-  WaitForInput(ui, {.escape = escapeButton > 0});
+  if (!WaitForInput(ui, extra)) {
+    ui.input.ChosenButton = 0;
+    return 0;
+  }
   FindChosenButton(ui);
   if (escapeButton > 0 && ui.input.LastKey == kEscapeKey) ui.input.ChosenButton = escapeButton;
   const int chosen = ui.input.ChosenButton;

@@ -25,13 +25,19 @@ struct ExtraInput {
   bool wheel = false;
   // Esc ends the wait, with LastKey kEscapeKey (else dropped).
   bool escape = false;
+  // Left and Right come as Down and Up, for a row of choices (else dropped).
+  bool sideways = false;
+  // On the ElapsedSeconds clock: the wait ends empty when it is reached, so
+  // that a screen can draw a clock and wait again (0: no deadline).
+  double until = 0;
 };
 
 inline constexpr std::string_view kEscapeKey = "\x1b";
 
 // Waits for a key that is some button's hotkey, the up or down arrow key, or the
-// left mouse button alone (and what `extra` adds); returns with the pointer hidden.
-void WaitForInput(Ui& ui, ExtraInput extra = {});
+// left mouse button alone (and what `extra` adds); returns with the pointer hidden,
+// false when it ended with nothing (the deadline, or the run ending).
+bool WaitForInput(Ui& ui, ExtraInput extra = {});
 // The wait of a screen that acts on a choice: ShowPointer, WaitForInput and
 // FindChosenButton; after a click also until the button is let go, so that the
 // next wait (on this screen or the next) neither takes the same click again nor
@@ -40,6 +46,9 @@ void WaitForInput(Ui& ui, ExtraInput extra = {});
 // On a screen that offers a way back, Esc chooses its button `escapeButton`;
 // elsewhere (0) Esc does nothing.
 int WaitForChoice(Ui& ui, int escapeButton = 0);
+// The same with what `extra` adds; a wait that reached `extra.until` returns 0
+// with LastKey empty and no button down.
+int WaitForChoice(Ui& ui, ExtraInput extra, int escapeButton);
 // Sets ChosenButton from LastKey and the pointer position.
 void FindChosenButton(Ui& ui);
 // The button under the pointer among those drawn since the last clear (later wins), or 0.

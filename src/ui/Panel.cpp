@@ -51,14 +51,15 @@ void OkGlyph(Ui& ui, const Panel& p) {
   for (const Stroke& s : strokes) ui.screen.Line(s.x1, s.y1, s.x2, s.y2, s.colour);
 }
 
-void EnterButton(Ui& ui, const Panel& p, std::string_view hotkey) {
+// The hit rectangle is 4 pixels wider than the face on every side.
+constexpr double kHitMargin = 8;
+// The edges stand 5 pixels outside the face, 3 inside the hit rectangle.
+constexpr double kEdgeInside = 2;
+
+void Enter(Ui& ui, const ButtonEntry& entry) {
   ButtonTable& table = ui.buttons;
   const int n = table.NextButton;
-  if (n >= 0 && n < ButtonTable::kEntries) {
-    // The hit rectangle is 4 pixels wider than the face on every side.
-    table.entries[n] = {p.c1 * 8 - 8, p.r1 * 16 - 8, p.c2 * 8 + 8, p.r2 * 16 + 8,
-                        std::string(hotkey)};
-  }
+  if (n >= 0 && n < ButtonTable::kEntries) table.entries[n] = entry;
   table.NextButton += 1;
   // Room for 99 buttons: the 100th keeps only its hotkey.
   if (table.NextButton > 100) ClearButtons(ui);
@@ -92,13 +93,30 @@ void DrawPanel(Ui& ui, const Panel& panel, std::string_view caption, int style,
   // The underline marks the hotkey place, whatever the hotkey is.
   const double x = (panel.c1 + t) * 8, y = panel.r1 * 16 + 16;
   s.Line(x, y, x + 8, y, ui.colours.AccentColour);
-  EnterButton(ui, panel, hotkey);
+  Enter(ui, {panel.c1 * 8 - kHitMargin, panel.r1 * 16 - kHitMargin, panel.c2 * 8 + kHitMargin,
+             panel.r2 * 16 + kHitMargin, std::string(hotkey)});
 }
 
 int DrawButton(Ui& ui, const Panel& panel, std::string_view caption, std::string_view hotkey) {
   const int number = ui.buttons.NextButton;
   DrawPanel(ui, panel, caption, kButton, hotkey);
   return number;
+}
+
+int KeyOnlyButton(Ui& ui, std::string_view hotkey) {
+  const int number = ui.buttons.NextButton;
+  Enter(ui, {0, 0, 0, 0, std::string(hotkey)});
+  return number;
+}
+
+void HideButton(Ui& ui, int number) {
+  if (number <= 0 || number >= ButtonTable::kEntries) return;
+  ButtonEntry& e = ui.buttons.entries[number];
+  if (e.x2 > e.x1) {
+    ui.screen.FillBox(e.x1 + kEdgeInside, e.y1 + kEdgeInside, e.x2 - kEdgeInside,
+                      e.y2 - kEdgeInside, 0);
+  }
+  e = {};
 }
 
 void GrooveFrame(Ui& ui, double left, double top, double right, double bottom) {

@@ -28,6 +28,14 @@ int DrawButton(Ui& ui, const Panel& panel, std::string_view caption, std::string
 // An etched rectangle: the column lines left and right, the row lines top and bottom.
 void GrooveFrame(Ui& ui, double left, double top, double right, double bottom);
 
+// An entry with a hotkey and no rectangle to click (Enter on a screen whose
+// default is no "OK" button); numbered as a button is.
+int KeyOnlyButton(Ui& ui, std::string_view hotkey);
+
+// Takes button `number` off the screen: its face and edges are filled with
+// colour 0 and its entry chooses nothing any more, neither click nor hotkey.
+void HideButton(Ui& ui, int number);
+
 // Empties every rectangle, keeps the hotkey texts, restarts the numbering at 1.
 void ClearButtons(Ui& ui);
 

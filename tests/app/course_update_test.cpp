@@ -344,6 +344,26 @@ TEST(CourseUpdateTest, ThePanelShowsOnceOverTheMenuWhichKeepsItsPixelsAndKeys) {
   EXPECT_TRUE(SamePixels(MenuOfARun(plain.Prefix(), nullptr), menuAfter));
 }
 
+// A folder filled from this very edition by a drill before editions: nothing
+// is migrated or shown; it only gets the course's kurs.txt.
+TEST(CourseUpdateTest, AFolderOfTheBundledBankWithoutKursTxtGetsItAndNothingElse) {
+  bank::Course now = SourceBeforeEditions();
+  now.identity = {BundledEdition(), true, {}};
+  now.identity.edition.earlier.clear();
+  bank::Course before = now;
+  before.identity.present = false;
+  Machine m(before, now);
+  Files expected = test::FolderBytes(m.user());
+  expected["kurs.txt"] = ReadFileBytes(m.bundled / "kurs.txt").value();
+  const DataFolderChoice choice = ResolveDataFolder(m.settings);
+  EXPECT_EQ(choice.notice, "");
+  EXPECT_EQ(test::FolderBytes(m.user()), expected);
+  // The next start compares the two kurs.txt alone.
+  int steps = 0;
+  ResolveDataFolder(m.settings, {[&steps](const std::string&, FileStep) { return ++steps, 0; }});
+  EXPECT_EQ(steps, 0);
+}
+
 // --- the folders that are never migrated ---
 
 struct Never {

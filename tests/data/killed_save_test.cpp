@@ -50,7 +50,10 @@ void WriteProgress(const test::TempDir& dir) {
   test::WriteFileBytes(dir.File("themen.dat"), "Vertrag\r\nAA01xxxxxx\r\n+\r\n");
   test::WriteFileBytes(dir.File("komplex.dat"), "Recht\r\nAxxxxxxxxx\r\n+\r\n");
   test::WriteFileBytes(dir.File("timer.log"), " 12 \r\n 3600 \r\n");
-  test::WriteFileBytes(dir.File("pruefung.log"), "eine Prüfung\r\n");
+  // Two earlier exams: a save writes the log with the counts.
+  test::WriteFileBytes(dir.File("pruefung.log"),
+                       "01.06.2026;10:00:00;10;7;70;3;befriedigend;600\r\n"
+                       "02.06.2026;09:00:00;20;2;10;6;ungen\x81gend;61;abgebrochen\r\n");
 }
 
 using Save = std::function<void(LearningData&)>;

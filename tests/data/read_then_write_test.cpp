@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/Catalogue.h"
+#include "data/ExamLog.h"
 #include "data/LearningData.h"
 #include "data/ProgressFiles.h"
 #include "support/Files.h"
@@ -147,6 +148,16 @@ TEST(ReadThenWriteTest, WhatCannotBeReadIsNeverWrittenAndWhatIsWrittenReadsBack)
        {{"stat.dat", {kStats, kWriteOnly}}},
        SaveOneQuestion,
        {{"stand.the", stateBytes}},
+       {"stat.dat kann nicht gelesen werden (Permission denied)",
+        "stat.dat wird nicht gespeichert, weil sie nicht gelesen werden konnte"}},
+      // The exam's log line is still written; the counts of every question stay.
+      {"an unreadable stat.dat and an exam",
+       {{"stat.dat", {kStats, kWriteOnly}}},
+       [](LearningData& data) {
+         const ExamRecord record{"01.06.2026", "10:20:00", 10, 1, 10, 6, 1200, false};
+         EXPECT_FALSE(SaveExam(data, {{1, true}, {2, false}}, record));
+       },
+       {{"pruefung.log", "01.06.2026;10:20:00;10;1;10;6;ungen\x81gend;1200\r\n"}},
        {"stat.dat kann nicht gelesen werden (Permission denied)",
         "stat.dat wird nicht gespeichert, weil sie nicht gelesen werden konnte"}},
       // Leaving the quiz writes both files as one change: neither, when one is read-only.

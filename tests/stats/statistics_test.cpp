@@ -481,6 +481,93 @@ TEST(LessonDetailsTest, RowsThatWouldReachTheOkButtonAndLongNamesAreCut) {
   }
 }
 
+// 34 lessons: the first page as for 20, with "weiter" beside "OK"; the second
+// shows lessons 21 … 34 in the same layout, and "zurück" returns.
+TEST(LessonDetailsTest, MoreThanTwentyLessonsHaveASecondPage) {
+  StatsFixture f;
+  f.WriteIndex({"A1", "B1"});
+  f.WriteStats({{1, {3, 1}}, {2, {1, 1}}});
+  std::vector<std::pair<std::string, std::string>> lessons;
+  for (int k = 1; k <= 34; ++k) {
+    lessons.emplace_back("Lektion " + std::to_string(k), k == 34 ? "Bxxxxxxxxx/" : "Axxxxxxxxx/");
+  }
+  f.WriteLessons(lessons);
+  std::vector<Framebuffer> shots;
+  const auto shot = [&](const Framebuffer& frame) { shots.push_back(frame); };
+  f.device.Key("d").Call(shot).Key("w").Call(shot).Key("z").Call(shot).Key("w").Call(shot);
+  f.Open({"\x1b"});
+  ASSERT_EQ(shots.size(), 4u);
+  const auto cells = [&](size_t n, int row, int c1, int c2) {
+    return test::CellsOf(shots[n], row, c1, c2);
+  };
+  EXPECT_EQ(cells(0, 26, 1, 28), std::string(18, ' ') + "Lektion 20");
+  EXPECT_EQ(cells(0, 28, 47, 70), "  weiter          OK    ");
+  // The second page: fourteen lessons from row 7, their bars, the chart ends
+  // after fourteen bands.
+  EXPECT_EQ(cells(1, 7, 1, 28), std::string(18, ' ') + "Lektion 21");
+  EXPECT_EQ(cells(1, 20, 1, 28), std::string(18, ' ') + "Lektion 34");
+  EXPECT_EQ(cells(1, 21, 1, 28), std::string(28, ' '));
+  EXPECT_EQ(cells(1, 28, 47, 70), "  zurück          OK    ");
+  EXPECT_EQ(cells(1, 2, 1, 48), " Lernstand nach einzelnen Lektionen aufgeteilt: ");
+  // The right end of the bar of the page's lesson k, or -1.
+  const auto barEnd = [&](size_t n, int k) {
+    const int middle = 104 + 16 * k;
+    int x = 240;
+    while (shots[n].Get(x, middle) == 9) ++x;
+    return x - 1;
+  };
+  EXPECT_EQ(barEnd(1, 0), 525);   // lesson 21: 3 of 4 right
+  EXPECT_EQ(barEnd(1, 13), 430);  // lesson 34: 1 of 2 right
+  EXPECT_EQ(barEnd(1, 14), 239);
+  for (int x = 240; x <= 620; x += 2) EXPECT_EQ(shots[1].Get(x, 96 + 16 * 14), 8) << x;
+  EXPECT_EQ(shots[1].Get(300, 96 + 16 * 15), 0);
+  // "zurück" shows the first page as it was, "weiter" the second again.
+  const auto same = [](const Framebuffer& a, const Framebuffer& b) {
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (a.Get(x, y) != b.Get(x, y)) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(same(shots[2], shots[0]));
+  EXPECT_TRUE(same(shots[3], shots[1]));
+}
+
+// Twenty lessons: today's screen, the same pixels as the first page of 21
+// but for the button "weiter", which 20 do not have.
+TEST(LessonDetailsTest, TwentyLessonsHaveOnePageAsAlways) {
+  std::vector<Framebuffer> frames;
+  for (int count : {20, 21}) {
+    StatsFixture f;
+    f.WriteIndex({"A1"});
+    f.WriteStats({{1, {1, 1}}});
+    std::vector<std::pair<std::string, std::string>> lessons;
+    for (int k = 1; k <= count; ++k)
+      lessons.emplace_back("Lektion " + std::to_string(k), "Axxxxxxxxx/");
+    f.WriteLessons(lessons);
+    f.device.Key("d").Call([&](const Framebuffer& frame) { frames.push_back(frame); });
+    // With one page, "w" is no key of the screen: "o" ends it.
+    f.Open({"w", "o"});
+  }
+  ASSERT_EQ(frames.size(), 2u);
+  int inside = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool button =
+          x >= 46 * 8 - 6 && x <= 56 * 8 + 6 && y >= 27 * 16 - 6 && y <= 28 * 16 + 6;
+      if (!button) {
+        ASSERT_EQ(frames[0].Get(x, y), frames[1].Get(x, y)) << x << " " << y;
+      } else {
+        inside += frames[0].Get(x, y) != frames[1].Get(x, y);
+      }
+    }
+  }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(test::CellsOf(frames[0], 28, 1, 80),
+            std::string(64, ' ') + "OK" + std::string(14, ' '));
+}
+
 // --- files ---
 
 TEST(StatisticsFilesTest, BothViewsWriteNoFileAndKeepTheRunsTables) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "Contents.h"
 #include "Course.h"
 #include "app/Program.h"
 #include "platform/ScriptDevice.h"
@@ -491,7 +492,7 @@ std::string CourseSize(const Course& course) {
          std::to_string(course.topics.size()) + " Themen";
 }
 
-std::string CourseTables(const Course& course) {
+std::string ExpectedTables(const Course& course) {
   std::string text;
   for (const SourceEntry& complex : course.complexes) {
     text += std::string(text.empty() ? "" : "\n") + "## " + complex.name + " (" +
@@ -519,9 +520,11 @@ TEST(SampleCourseTest, DocsListWhatTheCourseHolds) {
   const std::string doc =
       ReadFileBytes(fs::path(DRILL_SOURCE_DIR) / "docs/kurs.md").value_or("(no docs/kurs.md)");
   EXPECT_NE(doc.find(CourseSize(course)), std::string::npos) << CourseSize(course);
-  const std::string tables = CourseTables(course);
+  const std::string tables = ExpectedTables(course);
   EXPECT_NE(doc.find(tables), std::string::npos) << "docs/kurs.md is stale; its tables are now:\n"
                                                  << tables;
+  // The page is what the tool writes: "drill-bank inhalt sample/kurs > docs/kurs.md".
+  EXPECT_EQ(doc, drill::bank::CourseContents(course, "sample/kurs"));
 }
 
 TEST(SampleCourseTest, IndexSwitchWritesTheSameIndexAsTheTool) {
@@ -665,6 +668,29 @@ TEST(BankTest, CheckWarnsOfAScreenImageWithoutPixels) {
     EXPECT_EQ(hit, warned) << what;
     EXPECT_FALSE(HasErrors(problems)) << what;
   }
+}
+
+}  // namespace
+}  // namespace drill::bank
+
+namespace drill::bank {
+namespace {
+
+// The lesson details show 28 columns of a name: one more is cut, and told;
+// an umlaut is one column.
+TEST(BankTest, CheckWarnsOfALessonNameLongerThanTheLessonDetailsShow) {
+  Course course = Read(kFixtures / "course-small");
+  course.lessons[0].name = "Kaufleute und Rechtsformen ü";  // 28
+  course.lessons.push_back(course.lessons[0]);
+  course.lessons[1].name = "Kaufleute und Unternehmensformen";
+  course.lessons[1].place.line = 9;
+  std::vector<std::string> told;
+  for (const Problem& p : CheckCourse(course)) {
+    if (p.message.find("Lektionsdetails") != std::string::npos) told.push_back(Describe(p));
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "lektionen.txt:9: Warnung: der Name der Lektion \"Kaufleute und "
+                      "Unternehmensformen\" hat 32 Zeichen; die Lektionsdetails zeigen 28 davon"}));
 }
 
 }  // namespace

@@ -32,11 +32,13 @@ const std::map<std::string, std::string> kWarnings = {
     {"count", "sagt die der richtigen voraus"},
     {"longest", "ist sie die einzige längste"},
     {"continued", "der Antworten mit Folgezeilen sind richtig"},
+    {"count of five", "von den Fragen mit 5 Antworten hat die häufigste Zahl"},
+    {"absolute", "ähnlichen Wörtern sind falsch"},
 };
 
-std::set<std::string> WarningKinds(const Course& course) {
+std::set<std::string> Kinds(const std::vector<Problem>& warnings) {
   std::set<std::string> kinds;
-  for (const Problem& p : ProfileWarnings(ProfileOf(course))) {
+  for (const Problem& p : warnings) {
     EXPECT_FALSE(p.error) << p.message;
     EXPECT_TRUE(p.message.starts_with("ein Muster verrät Antworten: ")) << p.message;
     for (const auto& [kind, words] : kWarnings) {
@@ -44,6 +46,10 @@ std::set<std::string> WarningKinds(const Course& course) {
     }
   }
   return kinds;
+}
+
+std::set<std::string> WarningKinds(const Course& course) {
+  return Kinds(ProfileWarnings(ProfileOf(course)));
 }
 
 // Today's course, kept as a fixture: every right answer before the wrong ones,
@@ -66,6 +72,7 @@ TEST(CourseProfileTest, CountsThePatternsOfTheOldCourse) {
   EXPECT_EQ(p.wrongAnswers, 667);
   std::set<std::string> all;
   for (const auto& [kind, words] : kWarnings) all.insert(kind);
+  all.erase("absolute");  // the old course claimed as much in its right answers
   EXPECT_EQ(WarningKinds(ReadCourse(kFixtures / "course-patterned")), all);
 }
 
@@ -133,7 +140,26 @@ TEST(CourseProfileTest, WarnsOfEachPatternAndNotOfAnEvenSpread) {
        [](SourceQuestion& q) {
          SetRight(q, std::stoi(q.text[0].substr(6)), q.answers.size() == 4 ? 1 : 3);
        },
-       {"count"}},
+       {"count", "count of five"}},
+      {"three right of five, any number of four",
+       [](SourceQuestion& q) {
+         const int i = std::stoi(q.text[0].substr(6));
+         if (q.answers.size() == 5 && i / 2 % 4 != 0) SetRight(q, i, 3);
+       },
+       {"count of five"}},
+      {"absolute words only in wrong answers",
+       [](SourceQuestion& q) {
+         for (SourceAnswer& a : q.answers) {
+           if (!a.right) a.lines[0] = "Nur " + a.lines[0];
+         }
+       },
+       {"absolute"}},
+      {"absolute words only in right answers, and words that only begin like them",
+       [](SourceQuestion& q) {
+         for (SourceAnswer& a : q.answers)
+           a.lines[0] = (a.right ? "stets " : "Niete ") + a.lines[0];
+       },
+       {}},
       {"one right answer, the longest",
        [](SourceQuestion& q) {
          if (RightCount(q) != 1) return;
@@ -156,6 +182,47 @@ TEST(CourseProfileTest, WarnsOfEachPatternAndNotOfAnEvenSpread) {
   for (const auto& [what, change, warned] : cases) {
     EXPECT_EQ(WarningKinds(EvenCourse(change)), warned) << what;
   }
+}
+
+// A file of a balanced course whose one right answer is always the longest
+// and the first: the whole course hides it, the file and its complex do not.
+TEST(CourseProfileTest, JudgesEveryFileAndComplexNotOnlyTheWholeCourse) {
+  Course course = EvenCourse([](SourceQuestion& q) { q.place.file = "fragen/01.txt"; });
+  for (const auto& [name, key] : {std::pair{"Recht", "01xxxxxxxx"}, {"Personal", "04xxxxxxxx"}}) {
+    course.complexes.emplace_back();
+    course.complexes.back().name = name;
+    course.complexes.back().key = key;
+  }
+  for (int i = 0; i < 6; ++i) {
+    SourceQuestion q = EvenQuestion(i * 2);
+    q.code = "04" + q.code.substr(2);
+    q.place.file = "fragen/04a.txt";
+    SetRight(q, 0, 0);
+    q.answers[0].right = true;
+    q.answers[0].lines[0] += " und genauer";
+    course.questions.push_back(q);
+  }
+  EXPECT_EQ(WarningKinds(course), (std::set<std::string>{}));
+  std::set<std::string> files, complexes;
+  for (const Problem& p : PatternWarnings(course)) {
+    if (p.message.find("Komplex 04 (Personal): ") != std::string::npos) {
+      complexes.merge(Kinds({p}));
+    } else if (p.place.file == "fragen/04a.txt") {
+      files.merge(Kinds({p}));
+    } else {
+      ADD_FAILURE() << Describe(p);
+    }
+  }
+  EXPECT_EQ(files,
+            (std::set<std::string>{"place of the one right", "place of all", "count", "longest"}));
+  EXPECT_EQ(complexes, files);
+  // The course alone in one file and one complex is told once.
+  Course one = EvenCourse([](SourceQuestion& q) {
+    q.place.file = "fragen/01.txt";
+    SetRight(q, 0, 1);
+  });
+  EXPECT_EQ(PatternWarnings(one).size(), ProfileWarnings(ProfileOf(one)).size());
+  EXPECT_FALSE(PatternWarnings(one).empty());
 }
 
 // Two questions cannot show a pattern, however they stand.
@@ -344,12 +411,162 @@ TEST(BundledCourseTest, HoldsTheCorrectionsOfTheReview) {
         "erteilt."},
        "erteilt, und"},
       {"0601010005", "Welches sind die klassischen", {"Boden", "Arbeit", "Kapital"}, "Geld"},
+      // The course of 2027: its figures and the law in force.
+      {"0404030001", "im Jahr 2027", {"14,60 Euro"}, "13,90 Euro und"},
+      {"0403040001", "im Jahr 2027", {"633 Euro"}, "538 Euro"},
+      {"0403040004",
+       "kurzfristigen Minijob",
+       {"Er ist auf höchstens drei Monate oder 70 Arbeitstage im Kalenderjahr begrenzt und darf "
+        "nicht berufsmäßig ausgeübt werden."},
+       "603 Euro"},
+      {"0204010007", "für das Jahr 2026", {"bis zum 2. August 2027"}, "bis zum 31. Juli 2026"},
+      {"0404020003",
+       "im Jahr 2026 geboren",
+       {"Jeder Elternteil hat Anspruch auf bis zu drei Jahre Elternzeit je Kind.",
+        "Sie ist spätestens sieben Wochen vor Beginn in Textform, etwa per E-Mail, zu verlangen.",
+        "Während der Elternzeit darf der Arbeitgeber grundsätzlich nicht kündigen."},
+       "schriftlich zu verlangen"},
+      {"0101020004",
+       "Schriftform",
+       {"die Kündigung eines Mietverhältnisses über Wohnraum",
+        "die Bürgschaftserklärung einer Privatperson",
+        "die Kündigung eines Arbeitsverhältnisses durch den Arbeitgeber"},
+       "Darlehensvertrag"},
+      {"0902020002",
+       "als Hersteller",
+       {"wer das Endprodukt oder ein Teilprodukt hergestellt hat",
+        "wer sich durch seinen Namen oder seine Marke auf dem Produkt als Hersteller ausgibt",
+        "wer das Produkt aus einem Staat außerhalb des Europäischen Wirtschaftsraums (EWR) in den "
+        "EWR einführt"},
+       "in die EU einführt"},
+      {"0902020004",
+       "fehlerhafte Produkte",
+       {"Neben dem Produkthaftungsgesetz kann der Hersteller bei Verschulden auch nach § 823 BGB "
+        "(Produzentenhaftung) haften.",
+        "Für Produkte, die seit dem 9.12.2026 in Verkehr kommen, gilt nach der "
+        "EU-Produkthaftungsrichtlinie auch Software als Produkt."},
+       "umzusetzen"},
+      // The law cited right, and the assumption named.
+      {"0104050001",
+       "Unternehmergesellschaft",
+       {"Sie kann mit einem Stammkapital von einem Euro gegründet werden.",
+        "Das Stammkapital muss voll und in bar eingezahlt werden.",
+        "Ein Viertel des Jahresüberschusses muss in eine Rücklage, bis sie ihr Stammkapital auf "
+        "25.000 Euro erhöht."},
+       "Kapital 25.000 Euro erreicht"},
+      {"0303020002",
+       "lehnt es ab, den Kaufvertrag zu erfüllen",
+       {"Er kann die Ware aussondern, also herausverlangen, weil sie ihm noch gehört."},
+       "nur die Insolvenzquote"},
+      {"0802020002",
+       "ein Betriebsrat besteht",
+       {"Es muss den Betriebsrat vorher unterrichten, ihm die Bewerbungsunterlagen vorlegen und "
+        "seine Zustimmung einholen.",
+        "Der Betriebsrat kann die Zustimmung nur aus den im Gesetz genannten Gründen verweigern, "
+        "etwa bei einem Verstoß gegen ein Gesetz."},
+       "Zustimmung des Betriebsrats nicht einstellen, auch wenn er"},
+      {"0404010002",
+       "die Pausen nicht mitgerechnet",
+       {"30 Minuten, die auch in zwei Abschnitte von 15 Minuten geteilt werden dürfen"},
+       "am Stück erst"},
+      {"0303010006",
+       "Ein Einzelkaufmann",
+       {"Es droht Zahlungsunfähigkeit; nur er selbst kann deshalb einen Insolvenzantrag stellen "
+        "oder eine Sanierung nach dem StaRUG nutzen."},
+       "sofort Insolvenz anmelden und"},
+      {"1001020005",
+       "Geschäft für Bürobedarf",
+       {"Die Berufsfreiheit des Grundgesetzes schützt ihre Entscheidung, den Beruf zu wechseln "
+        "und sich selbständig zu machen.",
+        "Die Berufsausübung kann durch Gesetz geregelt werden, etwa durch die Pflicht, ein "
+        "Gewerbe anzumelden."},
+       "Übersetzungsbüro"},
+      {"0203040003", "Bezugspreis 60 Euro", {"20 %"}, "33,33 %"},
+      // PDCA asked once: ISO 14001 asks what EMAS adds.
+      {"1101030002",
+       "EMAS",
+       {"eine veröffentlichte Umwelterklärung, von einem Umweltgutachter geprüft",
+        "die Eintragung in ein öffentliches Register bei der IHK oder HWK"},
+       "Plan-Do-Check-Act"},
+      // The JAV in the topic of the Mitbestimmung.
+      {"0802020007",
+       "(JAV)",
+       {"Sie beantragt beim Betriebsrat Maßnahmen, die den jugendlichen Arbeitnehmern und "
+        "Auszubildenden dienen.",
+        "Sie wacht darüber, dass die zu ihren Gunsten geltenden Gesetze und Tarifverträge "
+        "durchgeführt werden."},
+       "Tarifverträge für die Auszubildenden ab."},
+      {"0802020008",
+       "JAV wählen",
+       {"Wählen dürfen Arbeitnehmer unter 18 Jahren und Auszubildende jeden Alters.",
+        "Gewählt werden können Arbeitnehmer unter 25 Jahren und Auszubildende jeden Alters."},
+       "auch ohne Betriebsrat"},
+      // No absurd distractor.
+      {"0603030001",
+       "Funktionen erfüllt Geld",
+       {"Tauschmittel, weil Waren nicht mehr gegen Waren "
+        "getauscht werden müssen",
+        "Wertaufbewahrungsmittel, weil Kaufkraft für später aufgehoben "
+        "werden kann",
+        "Recheneinheit, weil sich die Werte aller Güter in einer Einheit vergleichen "
+        "lassen"},
+       "selbst Güter herstellt"},
+      {"1101030005",
+       "im Büro",
+       {"Geräte nach Feierabend ganz ausschalten statt im Stand-by zu "
+        "lassen",
+        "kurz und kräftig stoßlüften statt die Fenster lange zu kippen",
+        "doppelseitig "
+        "drucken und Dokumente möglichst digital ablegen",
+        "Dienstreisen, wo es geht, durch "
+        "Videokonferenzen ersetzen"},
+       "26 Grad"},
+      {"1102010001",
+       "drei Dimensionen",
+       {"ökologische, ökonomische und soziale Nachhaltigkeit"},
+       "militärische"},
+      {"1002020004",
+       "Bundeskartellamt",
+       {"Das Bundeskartellamt hat seinen Sitz in Bonn.",
+        "Es kann Geldbußen bis 10 % des Vorjahresumsatzes verhängen.",
+        "Wer ein Kartell als erster "
+        "aufdeckt, kann ohne Geldbuße bleiben."},
+       "Bundesfinanzministerium"},
+      {"0303010003",
+       "zahlungsunfähig",
+       {"Sie muss ohne schuldhaftes Zögern, spätestens drei "
+        "Wochen nach Eintritt der Zahlungsunfähigkeit, den Insolvenzantrag stellen."},
+       "ein Jahr lang abwarten"},
+      {"0404030005",
+       "Mindestlohngesetz",
+       {"den Mindestlohn spätestens am letzten "
+        "Bankarbeitstag des Monats nach dem Monat der Arbeitsleistung zu zahlen",
+        "bei Minijobbern "
+        "Beginn, Ende und Dauer der täglichen Arbeitszeit aufzuzeichnen und die Aufzeichnungen "
+        "zwei "
+        "Jahre aufzubewahren"},
+       "um 5 %"},
+      {"0403010004",
+       "Versicherungszweig und Träger",
+       {"Rentenversicherung: Deutsche "
+        "Rentenversicherung",
+        "Arbeitslosenversicherung: Bundesagentur für Arbeit",
+        "Unfallversicherung: Berufsgenossenschaften und Unfallkassen"},
+       "Finanzamt"},
+      {"1001020002",
+       "Eigentum verpflichtet",
+       {"Der Gebrauch des Eigentums soll zugleich dem "
+        "Wohl der Allgemeinheit dienen."},
+       "besondere Abgabe"},
   };
   std::vector<Problem> problems;
   const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
   for (const auto& [code, textHas, right, nowhere] : cases) {
     const SourceQuestion* q = Find(course, code);
-    ASSERT_NE(q, nullptr) << code;
+    if (q == nullptr) {
+      ADD_FAILURE() << code << " is missing";
+      continue;
+    }
     EXPECT_NE(Joined(q->text).find(textHas), std::string::npos) << code;
     std::set<std::string> rights;
     for (const SourceAnswer& a : q->answers) {
@@ -366,6 +583,83 @@ TEST(BundledCourseTest, HoldsTheCorrectionsOfTheReview) {
     if (!a.right) wrong.insert(Joined(a.lines));
   }
   EXPECT_EQ(wrong, (std::set<std::string>{"900,00 Euro", "882,00 Euro", "925,00 Euro"}));
+  // The JAV's questions left the topic of the training for the Mitbestimmung.
+  EXPECT_EQ(Find(course, "0402030005"), nullptr);
+  EXPECT_EQ(Find(course, "0402030006"), nullptr);
+}
+
+// What an explanation must say, and what it must no longer say: the law as
+// it stands, a point that teaches, and no answer to a neighbouring question.
+TEST(BundledCourseTest, ExplanationsHoldTheCorrectionsOfTheReview) {
+  struct Case {
+    const char* code;
+    const char* has;    // in the explanation, its lines joined
+    const char* lacks;  // nowhere in it
+  };
+  const Case cases[] = {
+      {"0802010002", "der geplante Einsatz", "nach mehr als drei Monaten Einsatz"},
+      {"0204030003", "wenn der 31. Dezember 2026 endet", "am 31. Dezember 2026."},
+      {"0403040002", "diese nur für gesetzlich Versicherte (§ 249b SGB V)", "pauschal 13 %"},
+      {"0403040003", "633,01 bis 2.000 Euro", "603,01"},
+      {"0902020006", "C-330/23", "Mondpreise\" nicht als Vergleich dienen"},
+      {"0402030003", "BMBFSFJ", "Bundesbildungsministeriums"},
+      {"0403030001", "Zuschlag 0,6 Prozentpunkte", "Zuschlag 0,6 %"},
+      {"0101010005", "persönlich und unbeschränkt", "aber keine juristische Person."},
+      {"0401020007", "auch in der Probezeit", "noch nicht einmal"},
+      {"0701010003", "seit 2025 8 Jahre", "(§ 257 HGB,"},
+      {"0901010005", "Online-Oberfläche", "Widerrufsbutton"},
+      {"0302030001", "§ 449 BGB", "hat sein Eigentum an den Leasinggeber verkauft"},
+      {"0104050001", "(Abs. 5)", "geht in die gesetzliche Rücklage."},
+      {"0403010004", "Krankenkassen (AOK", "Die Pflegeversicherung tragen die Pflegekassen bei"},
+      {"0402020004", "§ 8 Abs. 2a", "Bis 10"},
+      {"1102020003", "2024/825", "Dritten Gesetz"},
+      {"0603010003", "diejenigen, deren", "Verlierer sind, deren"},
+      {"0403010002", "§ 104 SGB VII", "haftet er bei"},
+      // No explanation answers a neighbouring question.
+      {"0103020002", "Wartefrist", "30 Tage"},
+      {"0103010002", "eine andere Frist", "zwei Jahre"},
+      {"0103030004", "eigene, kürzere", "zwei Jahre"},
+      {"0502020002", "Preisbildung", "konkurrenzorientiert"},
+      {"0601010001", "Minimalprinzip", "möglichst viel"},
+      {"0601010002", "Maximalprinzip", "Kosten wären möglichst"},
+      {"0701020001", "B-Aufgabe", "delegiert wird"},
+      {"0403020002", "Steuerklasse I", "VI gilt für ein zweites"},
+      {"0401020001", "§ 622 Abs. 1 BGB", "Betriebszugehörigkeit"},
+      {"0502040003", "Probe", "darüber der Reisende"},
+  };
+  std::vector<Problem> problems;
+  const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
+  for (const auto& [code, has, lacks] : cases) {
+    const SourceQuestion* q = Find(course, code);
+    if (q == nullptr) {
+      ADD_FAILURE() << code << " is missing";
+      continue;
+    }
+    const std::string explanation = Joined(q->explanation);
+    EXPECT_NE(explanation.find(has), std::string::npos) << code << ": " << explanation;
+    EXPECT_EQ(explanation.find(lacks), std::string::npos) << code << ": " << explanation;
+  }
+}
+
+// Each question whose answer rests on a figure or a rule of a year says so,
+// and was checked for this one; a stable rule carries no year.
+TEST(BundledCourseTest, DatesEveryQuestionThatRestsOnAFigureOfAYear) {
+  std::vector<Problem> problems;
+  const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
+  ASSERT_TRUE(problems.empty()) << Describe(problems.front());
+  for (const char* code :
+       {"0404030001", "0403040001", "0403040003", "0403040004", "0204010007", "0403030001",
+        "0403030003", "0403030004", "0403030006", "0402030003", "0404020003", "0902020001",
+        "0902020002", "0902020004", "1101020004", "1101020005", "1102020003"}) {
+    const SourceQuestion* q = Find(course, code);
+    ASSERT_NE(q, nullptr) << code;
+    EXPECT_EQ(q->year, 2027) << code;
+  }
+  for (const char* code : {"0101010005", "0403030002", "0204010005", "0103030004"}) {
+    const SourceQuestion* q = Find(course, code);
+    ASSERT_NE(q, nullptr) << code;
+    EXPECT_EQ(q->year, 0) << code;
+  }
 }
 
 // Every area of the final exam in economics, social studies and commercial
@@ -377,9 +671,9 @@ TEST(BundledCourseTest, CoversEveryAreaOfTheExam) {
     int least;
   };
   const Area areas[] = {
-      {"Tarifvertrag und Mitbestimmung", {"08"}, 15},
-      {"Verbraucherschutz", {"09"}, 15},
-      {"Wirtschaftsordnung", {"10"}, 15},
+      {"Tarifvertrag und Mitbestimmung", {"08"}, 25},
+      {"Verbraucherschutz", {"09"}, 25},
+      {"Wirtschaftsordnung", {"10"}, 25},
       {"Umweltschutz", {"1101"}, 15},
       {"Nachhaltigkeit", {"1102"}, 15},
       {"Sozialversicherung", {"040301", "040303", "040304"}, 15},
@@ -388,15 +682,37 @@ TEST(BundledCourseTest, CoversEveryAreaOfTheExam) {
       {"Geld und Konjunktur", {"0603"}, 15},
       {"Rechtsformen", {"010403", "010404", "010405"}, 15},
       {"Berufsausbildung", {"0402"}, 15},
-      {"Beschaffung und Lager", {"12"}, 12},
+      {"Beschaffung und Lager", {"12"}, 25},
       {"Organisation", {"0703"}, 12},
       {"Insolvenz", {"0303"}, 12},
       {"Versicherungen", {"0304"}, 12},
+      {"Sicherheitszeichen und Gefahrstoffe", {"040501"}, 8},
+      {"Erste Hilfe und Brandschutz", {"040502"}, 8},
+      {"Arbeitsunfall und Wegeunfall", {"040503"}, 8},
+      {"Jugendarbeitsschutz", {"040504"}, 8},
+      {"Leistungen der Sozialversicherung", {"040601"}, 8},
+      {"Arbeitslosengeld I", {"040602"}, 8},
+      {"Drei Säulen der Altersvorsorge", {"040603"}, 8},
+      {"Stufen der Beteiligung", {"080203"}, 8},
+      {"Unternehmensmitbestimmung", {"080301"}, 8},
+      {"Wirtschaftsausschuss", {"080302"}, 8},
+      {"Interessenausgleich und Sozialplan", {"080303"}, 8},
+      {"Marketing und Absatz", {"05"}, 25},
+      {"Wahl der Rechtsform und Gewerbeanzeige", {"010501"}, 8},
+      {"E-Rechnung", {"020404"}, 8},
+      {"EZB und Inflationsziel", {"060305"}, 8},
+      {"Führungsstile und Zentralisation", {"070303"}, 8},
+      {"Projektorganisation und Gantt-Diagramm", {"070304"}, 8},
+      {"Button-Lösung und Kündigungsbutton", {"090301"}, 8},
+      {"Unbestellte Leistungen", {"090302"}, 8},
+      {"Digitale Produkte", {"090303"}, 8},
+      {"EU-Binnenmarkt", {"1003"}, 8},
+      {"Höchstbestand", {"120203"}, 8},
   };
   std::vector<Problem> problems;
   const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
   ASSERT_TRUE(problems.empty()) << Describe(problems.front());
-  EXPECT_GE(course.questions.size(), 500u);
+  EXPECT_GE(course.questions.size(), 700u);
   for (const Area& area : areas) {
     const auto in = [&](const SourceQuestion& q) {
       return std::any_of(area.prefixes.begin(), area.prefixes.end(),

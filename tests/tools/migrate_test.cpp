@@ -183,6 +183,20 @@ TEST_F(MigrateTest, TheOldExplanationsGoWithTheOldCourse) {
   EXPECT_EQ(ReadFileBytes(data / "frage.asc"), ReadFileBytes(course / "frage.asc"));
 }
 
+// The years of the dated questions belong to the course as well: the old
+// course's go with it, and a new course's come with it.
+TEST_F(MigrateTest, TheYearsGoAndComeWithTheirCourse) {
+  WriteFileBytes(data / kYearFile, "1 A 2026\r\n");
+  ASSERT_EQ(MigrateDataFolder(data, course).error, "");
+  EXPECT_FALSE(fs::exists(data / kYearFile));
+  Course dated = NewCourse();
+  dated.questions[1].year = 2027;
+  TempDir again;
+  Build(dated, again.File("kurs"));
+  ASSERT_EQ(MigrateDataFolder(data, again.File("kurs")).error, "");
+  EXPECT_EQ(ReadFileBytes(data / kYearFile), "2 N 2027\r\n");
+}
+
 TEST(MatchQuestionsTest, CodeFirstThenTextUniqueInBoth) {
   struct Case {
     const char* what;

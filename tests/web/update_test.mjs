@@ -14,7 +14,8 @@ import {files, key, launch, settle, TEST_QUERY} from './Site.mjs';
 const SITE = process.env.DRILL_SITE;
 const WORK = join(process.env.DRILL_WORK, 'update');
 const SERVED = join(WORK, 'served');
-const NEW_EDITION = 'Fassung: 2099-12-31';
+// The bundled edition with every digit a 9 (2027-01-04 becomes 9999-99-99).
+let NEW_EDITION = '';
 
 let server, url, browser;
 
@@ -48,8 +49,11 @@ function serveCached(folder) {
 function writeNewSite(folder) {
   cpSync(SITE, folder, {recursive: true});
   const data = readFileSync(join(folder, 'drill.data'));
-  const edition = data.indexOf('Fassung: 2027-01-04');
-  assert.ok(edition >= 0, 'the course names its edition');
+  // Each digit of the edition a 9: later than it, and as long.
+  const edition = data.indexOf('\r\nFassung: ') + 2;
+  assert.ok(edition >= 2, 'the course names its edition');
+  const end = data.indexOf('\r\n', edition);
+  NEW_EDITION = data.toString('latin1', edition, end).replace(/[0-9]/g, '9');
   data.write(NEW_EDITION, edition, 'latin1');
   const program = readFileSync(join(folder, 'drill.js'), 'latin1');
   const bank = /"filename":"\/kurs\/frage\.asc","start":(\d+)/.exec(program);
@@ -157,7 +161,7 @@ test('a new site of a later edition reaches a browser that keeps every file, and
   }
   // The panel stands over the main menu and is marked shown in the store.
   assert.equal(now.get('aktualisiert.txt').toString('latin1'),
-               'Fassung: 2099-12-31\r\ngeaendert: 1\r\nneu: 0\r\nentfallen: 0\r\ngezeigt: ja\r\n');
+               NEW_EDITION + '\r\ngeaendert: 1\r\nneu: 0\r\nentfallen: 0\r\ngezeigt: ja\r\n');
   const stored = await storedFiles(context);
   assert.ok(stored.get('kurs.txt').equals(now.get('kurs.txt')));
   await page.close();

@@ -1,5 +1,6 @@
 // What would go wrong in the trainer, found before a trainee sees it.
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <unordered_set>
 
@@ -18,6 +19,7 @@ constexpr int kMaxContinuationWidth = 70;  // the solution view shows no more
 constexpr int kMaxContinuationLines = 4;
 constexpr int kMaxAnswerRows = 11;  // rows 16 … 26 of the quiz screen
 constexpr int kMaxNameWidth = 50;
+constexpr int kLessonDetailsWidth = 28;  // the lesson details show no more of a name
 constexpr int kMaxEntries = 301;
 constexpr int kMaxLessonFiles = 41;
 constexpr size_t kKeyWidth = 10;
@@ -250,10 +252,40 @@ void CheckLessons(Checker& c, const Course& course, const std::vector<std::strin
   }
 }
 
+// A lesson's name is cut in the lesson details of the statistics beyond their
+// columns: "Kaufleute und Unternehmensfo" says less than a shorter name.
+void CheckLessonNames(Checker& c, const std::vector<SourceEntry>& lessons) {
+  for (const SourceEntry& lesson : lessons) {
+    const size_t width = Cp437(lesson.name).size();
+    if (width <= kLessonDetailsWidth) continue;
+    c.Warning(lesson.place, "der Name der Lektion \"" + lesson.name + "\" hat " +
+                                std::to_string(width) + " Zeichen; die Lektionsdetails zeigen " +
+                                std::to_string(kLessonDetailsWidth) + " davon");
+  }
+}
+
+// A question that rests on the figures or the law of a year before `year`
+// may teach what no longer holds: its author looks at it again.
+void CheckYears(Checker& c, const Course& course, int year) {
+  for (const SourceQuestion& q : course.questions) {
+    if (q.year > 0 && q.year < year) {
+      c.Warning(q.yearPlace, "die Frage " + q.code + " hat den Stand " + std::to_string(q.year) +
+                                 "; im Jahr " + std::to_string(year) +
+                                 " sind ihre Zahlen und ihr Recht zu prüfen");
+    }
+  }
+}
+
 }  // namespace
 
-std::vector<Problem> CheckCourse(const Course& course) {
+int CurrentYear() {
+  const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  return static_cast<int>(std::chrono::year_month_day{today}.year());
+}
+
+std::vector<Problem> CheckCourse(const Course& course, int year) {
   Checker c;
+  CheckYears(c, course, year > 0 ? year : CurrentYear());
   if (course.questions.size() > QuestionBank::kMaxQuestions) {
     c.Error(course.questions[QuestionBank::kMaxQuestions].place,
             "mehr als 1200 Fragen (" + std::to_string(course.questions.size()) + ")");
@@ -274,12 +306,13 @@ std::vector<Problem> CheckCourse(const Course& course) {
             "kurs.txt fehlt: sie nennt den Kurs und seine Fassung (»Kurs: Name« und »Fassung: "
             "2027-01-04«), damit eine neue Fassung den Lernstand übernehmen kann");
   }
+  CheckLessonNames(c, course.lessons);
   if (!course.logo.present) {
     c.Warning({kLogoSource, 0}, "kein Logo: das Hauptmenü zeigt dann keines");
   } else if (course.logo.width != 640 || course.logo.height > 480) {
     c.Error(course.logo.place, "das Logo muss 640 Bildpunkte breit und höchstens 480 hoch sein");
   }
-  const auto patterns = ProfileWarnings(ProfileOf(course));
+  const auto patterns = PatternWarnings(course);
   c.problems.insert(c.problems.end(), patterns.begin(), patterns.end());
   return c.problems;
 }

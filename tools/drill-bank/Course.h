@@ -34,6 +34,10 @@ struct SourceQuestion {
   // The "= " lines after the answers: why the right ones are right.
   std::vector<std::string> explanation;
   std::vector<int> explanationLineNumbers;
+  // The year of the figures or the law the answer rests on ("stand 2027"), or 0
+  // for a question that does not age.
+  int year = 0;
+  SourcePlace yearPlace;
   SourcePlace place;
 };
 
@@ -91,8 +95,11 @@ bool WriteSource(const Course& course, const std::filesystem::path& dir, std::st
 void ReadIdentity(const std::filesystem::path& dir, const char* name, Identity& identity,
                   std::vector<Problem>& problems);
 
-// Everything that would go wrong in the trainer.
-std::vector<Problem> CheckCourse(const Course& course);
+// Everything that would go wrong in the trainer. A question whose year
+// (`stand`) lies before `year` is out of date; 0 stands for the current year.
+std::vector<Problem> CheckCourse(const Course& course, int year = 0);
+// The current year by the calendar (UTC).
+int CurrentYear();
 
 // Writes a complete data folder. The folder must not exist or be empty: it is
 // written whole beside its place and renamed into it, so that a failure or a
@@ -109,5 +116,8 @@ inline constexpr const char* kComplexSource = "komplexe.txt";
 inline constexpr const char* kLogoSource = "logo.pbm";
 inline constexpr const char* kIdentitySource = kCourseFile;  // the same name in both
 inline constexpr const char* kQuestionFolder = "fragen";
+// Beside the trainer's files of a data folder: the years of the dated
+// questions, one line each ("record code year"), so that dump writes them back.
+inline constexpr const char* kYearFile = "jahre.txt";
 
 }  // namespace drill::bank

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <set>
+#include <sstream>
 
 #include "Course.h"
 #include "Files.h"
@@ -112,6 +113,19 @@ std::string ExplanationBytes(const Course& course) {
   return ExplanationFileBytes(records);
 }
 
+// The years of the dated questions, for the way back to the source: a line
+// "record code year" each, in the order of frage.asc. A course without any
+// has no such file, so that its data folder is what it always was.
+std::string YearBytes(const Course& course) {
+  std::string text;
+  for (size_t n = 0; n < course.questions.size(); ++n) {
+    const SourceQuestion& q = course.questions[n];
+    if (q.year == 0) continue;
+    text += std::to_string(n + 1) + " " + Cp437(q.code) + " " + std::to_string(q.year) + "\r\n";
+  }
+  return text;
+}
+
 WriteResult WriteCatalogues(const Course& course, const FolderWriter& out) {
   WriteResult result =
       out.Catalogue(kLessonCatalogue, TableOf(course.lessons), Count(course.lessons));
@@ -131,6 +145,9 @@ WriteResult WriteDataFiles(const Course& course, const FolderWriter& out) {
   WriteResult result = out.Bytes(kBankFileName, bank);
   if (result) result = out.Bytes(kIndexFileName, index);
   if (result) result = out.Bytes(kExplanationFileName, ExplanationBytes(course));
+  if (const std::string years = YearBytes(course); result && !years.empty()) {
+    result = out.Bytes(kYearFile, years);
+  }
   if (result) result = WriteCatalogues(course, out);
   if (result) result = out.Bytes(kStatsFile, AnswerStatsBytes(AnswerStats{}));
   for (const char* name : kStateFiles) {
@@ -251,6 +268,50 @@ void ReadExplanations(const fs::path& dir, Course& course, const std::vector<std
     for (const std::string& line : (*records)[n].lines) {
       course.questions[n].explanation.push_back(Utf8(line));
     }
+  }
+}
+
+// One line of jahre.txt: the question it belongs to and its year; false when
+// the line is broken or names another question than frage.asc has there.
+bool ReadYearLine(std::string_view line, const std::vector<std::string>& codes, size_t& number,
+                  int& year) {
+  std::istringstream words{std::string(line)};
+  std::string code, rest;
+  if (!(words >> number >> code >> year) || (words >> rest)) return false;
+  if (number < 1 || number > codes.size() || year < 1000 || year > 9999) return false;
+  return TrimRight(codes[number - 1]) == code;
+}
+
+// The years of jahre.txt into the questions; a folder built before there were
+// years, or a course without dated questions, has no such file. A damaged one
+// is a warning, since the course is whole without it.
+void ReadYears(const fs::path& dir, Course& course, const std::vector<std::string>& codes,
+               std::vector<Problem>& problems) {
+  const FileBytes read = ReadRegularFile(dir / kYearFile);
+  if (!read.bytes) {
+    if (!read.trouble.missing) problems.push_back({{kYearFile, 0}, true, read.trouble.reason});
+    return;
+  }
+  std::vector<std::pair<size_t, int>> years;
+  int lineNumber = 0;
+  for (std::string_view line : SplitTextLines(*read.bytes)) {
+    ++lineNumber;
+    if (line.empty()) continue;
+    size_t number = 0;
+    int year = 0;
+    if (!ReadYearLine(line, codes, number, year)) {
+      problems.push_back({{kYearFile, lineNumber},
+                          false,
+                          "keine Zeile \"Nummer Indexcode Jahr\" einer Frage von frage.asc; "
+                          "ohne die Jahre"});
+      return;
+    }
+    years.emplace_back(number, year);
+  }
+  for (const auto& [number, year] : years) {
+    SourceQuestion& q = course.questions[number - 1];
+    q.year = year;
+    q.yearPlace = q.place;
   }
 }
 
@@ -383,6 +444,7 @@ Course ReadDataFolder(const fs::path& dir, std::vector<Problem>& problems) {
     codes.push_back(bank.CurrentIndexCode);
   }
   ReadExplanations(dir, course, codes, problems);
+  ReadYears(dir, course, codes, problems);
   CatalogueTable topics, scratch;
   course.lessons = EntriesOf(dir, kLessonCatalogue, problems, scratch);
   course.topics = EntriesOf(dir, kTopicCatalogue, problems, topics);

@@ -3,8 +3,10 @@
 #include "Profile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <numeric>
 
 #include "base/Cp437.h"
@@ -20,6 +22,8 @@ constexpr double kPlaceMargin = 0.10;    // of the one-right questions, or of th
 constexpr double kCountMargin = 0.30;    // of the questions
 constexpr double kLongestMargin = 0.10;  // of the one-right questions
 constexpr double kContinuedMargin = 0.15;  // of the answers with continuation lines
+constexpr double kCountOfMargin = 0.15;    // of the questions of one number of answers
+constexpr double kAbsoluteMargin = 0.15;   // of the answers with an absolute word
 constexpr double kChanceDeviations = 3.0;
 
 double Excess(const Pattern& p) {
@@ -95,6 +99,63 @@ Pattern CommonestCount(const CourseProfile& profile) {
   return p;
 }
 
+// The commonest number of right answers among the questions of `n` answers.
+Pattern CommonestOf(const CourseProfile& profile, int n) {
+  const auto& row = profile.withRight[n];
+  Pattern p;
+  p.of = std::accumulate(row.begin(), row.end(), 0);
+  p.hits = *std::max_element(row.begin(), row.end());
+  p.even = static_cast<double>(p.of) / n;
+  p.variance = p.of * (1.0 / n) * (1 - 1.0 / n);
+  return p;
+}
+
+// The words that claim too much for most rules, and so mark a wrong answer
+// to a trainee who has learnt the habit instead of the subject.
+bool IsAbsoluteWord(std::string word) {
+  for (char& ch : word) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  static constexpr std::string_view kWords[] = {
+      "nur",  "nie",   "niemals", "immer", "stets", "allein",        "alleine",
+      "jede", "jeder", "jedes",   "jedem", "jeden", "ausschließlich"};
+  return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+bool HasAbsoluteWord(const SourceAnswer& answer) {
+  for (const std::string& line : answer.lines) {
+    std::string word;
+    for (size_t i = 0; i <= line.size(); ++i) {
+      const unsigned char ch = i < line.size() ? static_cast<unsigned char>(line[i]) : ' ';
+      // Letters, and the bytes of umlauts and ß in UTF-8.
+      if (std::isalpha(ch) || ch >= 0x80) {
+        word += static_cast<char>(ch);
+      } else if (!word.empty()) {
+        if (IsAbsoluteWord(word)) return true;
+        word.clear();
+      }
+    }
+  }
+  return false;
+}
+
+void CountAbsoluteWords(CourseProfile& profile, const std::vector<SourceAnswer>& answers) {
+  for (const SourceAnswer& a : answers) {
+    if (HasAbsoluteWord(a)) (a.right ? profile.rightAbsolute : profile.wrongAbsolute) += 1;
+  }
+}
+
+Pattern AbsoluteWrong(const CourseProfile& profile) {
+  Pattern p;
+  p.of = profile.rightAbsolute + profile.wrongAbsolute;
+  p.hits = profile.wrongAbsolute;
+  const int answers = profile.rightAnswers + profile.wrongAnswers;
+  const double share = answers > 0 ? static_cast<double>(profile.wrongAnswers) / answers : 0;
+  p.even = p.of * share;
+  p.variance = p.of * share * (1 - share);
+  return p;
+}
+
 Pattern ContinuedRight(const CourseProfile& profile) {
   Pattern p;
   p.of = profile.rightContinued + profile.wrongContinued;
@@ -165,10 +226,18 @@ std::string EvenShare(const Pattern& p) {
 }  // namespace
 
 CourseProfile ProfileOf(const Course& course) {
+  std::vector<const SourceQuestion*> questions;
+  for (const SourceQuestion& q : course.questions) questions.push_back(&q);
+  return ProfileOf(questions);
+}
+
+CourseProfile ProfileOf(const std::vector<const SourceQuestion*>& questions) {
   CourseProfile profile;
-  profile.questions = static_cast<int>(course.questions.size());
-  for (const SourceQuestion& q : course.questions) {
+  profile.questions = static_cast<int>(questions.size());
+  for (const SourceQuestion* question : questions) {
+    const SourceQuestion& q = *question;
     profile.explained += !q.explanation.empty();
+    if (q.year > 0) ++profile.years[q.year];
     std::vector<SourceAnswer> answers(
         q.answers.begin(), q.answers.begin() + std::min<size_t>(q.answers.size(), kMaxAnswers));
     if (answers.empty()) continue;
@@ -178,15 +247,37 @@ CourseProfile ProfileOf(const Course& course) {
     profile.oneRight += right == 1;
     CountPlaces(profile, answers, right);
     CountLengths(profile, answers);
+    CountAbsoluteWords(profile, answers);
   }
   for (Pattern& p : profile.oneRightAt) p.of = profile.oneRight;
   profile.onlyLongest.of = profile.oneRight;
   profile.commonestCount = CommonestCount(profile);
+  for (int n = 1; n <= kMaxAnswers; ++n) profile.commonestOf[n] = CommonestOf(profile, n);
   profile.continuedRight = ContinuedRight(profile);
+  profile.absoluteWrong = AbsoluteWrong(profile);
   return profile;
 }
 
-std::string DescribeProfile(const CourseProfile& p) {
+namespace {
+
+// "Stand: 40 Fragen mit Jahr (2026: 2, 2027: 38), 2 davon vor 2027"
+std::string YearLine(const CourseProfile& p, int year) {
+  int dated = 0, before = 0;
+  std::string years;
+  for (const auto& [y, count] : p.years) {
+    dated += count;
+    if (y < year) before += count;
+    years += (years.empty() ? "" : ", ") + std::to_string(y) + ": " + std::to_string(count);
+  }
+  std::string line = "Stand: " + std::to_string(dated) + " Fragen mit Jahr";
+  if (dated > 0) line += " (" + years + ")";
+  if (year > 0) line += ", " + std::to_string(before) + " davon vor " + std::to_string(year);
+  return line + "\n";
+}
+
+}  // namespace
+
+std::string DescribeProfile(const CourseProfile& p, int year) {
   std::string text = "Profil der Antworten in " + std::to_string(p.questions) + " Fragen:\n";
   text += Row("  Stelle in der Datei:", {"1", "2", "3", "4", "5"});
   text += Row("  die einzige richtige (" + std::to_string(p.oneRight) + " Fragen):",
@@ -200,15 +291,22 @@ std::string DescribeProfile(const CourseProfile& p) {
   text += "  Folgezeilen haben " + Percent(p.rightContinued, p.rightAnswers) +
           " der richtigen und " + Percent(p.wrongContinued, p.wrongAnswers) +
           " der falschen Antworten;\n    richtig sind davon " + Observed(p.continuedRight) + "\n";
+  text += "  absolute Wörter (nur, nie, immer, stets, allein, jede, ausschließlich) haben " +
+          Percent(p.rightAbsolute, p.rightAnswers) + " der richtigen und " +
+          Percent(p.wrongAbsolute, p.wrongAnswers) + " der falschen Antworten\n";
+  text += YearLine(p, year);
   text += "Erläuterungen: " + std::to_string(p.explained) + " von " + std::to_string(p.questions) +
           " Fragen haben eine\n";
   return text;
 }
 
-std::vector<Problem> ProfileWarnings(const CourseProfile& p) {
+std::vector<Problem> ProfileWarnings(const CourseProfile& p, const SourcePlace& place,
+                                     const std::string& scope) {
   std::vector<Problem> warnings;
   const auto warn = [&](std::string message) {
-    warnings.push_back({{kQuestionFolder, 0}, false, "ein Muster verrät Antworten: " + message});
+    warnings.push_back(
+        {place, false,
+         "ein Muster verrät Antworten: " + (scope.empty() ? "" : scope + ": ") + message});
   };
   if (const int place = WorstPlace(p.oneRightAt, kPlaceMargin, false); place >= 0) {
     const Pattern& at = p.oneRightAt[place];
@@ -225,6 +323,12 @@ std::vector<Problem> ProfileWarnings(const CourseProfile& p) {
     warn("die Zahl der Antworten sagt die der richtigen voraus; die häufigste Zahl gilt für " +
          Percent(c.hits, c.of) + " der Fragen" + EvenShare(c));
   }
+  // Five answers leave room for every number of right ones; one of them as
+  // the rule is learnt soonest there.
+  if (const Pattern& c = p.commonestOf[kMaxAnswers]; Learnable(c, kCountOfMargin)) {
+    warn("von den Fragen mit 5 Antworten hat die häufigste Zahl richtiger " +
+         Percent(c.hits, c.of) + EvenShare(c));
+  }
   if (Learnable(p.onlyLongest, kLongestMargin)) {
     const Pattern& l = p.onlyLongest;
     warn("bei " + Percent(l.hits, l.of) +
@@ -233,6 +337,49 @@ std::vector<Problem> ProfileWarnings(const CourseProfile& p) {
   if (Learnable(p.continuedRight, kContinuedMargin)) {
     const Pattern& c = p.continuedRight;
     warn(Percent(c.hits, c.of) + " der Antworten mit Folgezeilen sind richtig" + EvenShare(c));
+  }
+  if (Learnable(p.absoluteWrong, kAbsoluteMargin) && Excess(p.absoluteWrong) > 0) {
+    const Pattern& a = p.absoluteWrong;
+    warn(Percent(a.hits, a.of) + " der Antworten mit \"nur\", \"nie\", \"immer\" und " +
+         "ähnlichen Wörtern sind falsch" + EvenShare(a));
+  }
+  return warnings;
+}
+
+namespace {
+
+// "Komplex 04 (Personal)": the complex of a two-digit prefix by its entry.
+std::string ComplexName(const Course& course, const std::string& prefix) {
+  const std::string key = prefix + std::string(8, 'x');
+  for (const SourceEntry& e : course.complexes) {
+    if (("/" + e.key + "/").find("/" + key + "/") != std::string::npos) {
+      return "Komplex " + prefix + " (" + e.name + ")";
+    }
+  }
+  return "Komplex " + prefix;
+}
+
+}  // namespace
+
+std::vector<Problem> PatternWarnings(const Course& course) {
+  std::vector<Problem> warnings = ProfileWarnings(ProfileOf(course));
+  const auto add = [&warnings](const std::vector<Problem>& more) {
+    warnings.insert(warnings.end(), more.begin(), more.end());
+  };
+  std::map<std::string, std::vector<const SourceQuestion*>> byComplex, byFile;
+  for (const SourceQuestion& q : course.questions) {
+    byComplex[q.code.substr(0, 2)].push_back(&q);
+    byFile[q.place.file].push_back(&q);
+  }
+  // One complex or one file alone is the whole course: said once.
+  if (byComplex.size() > 1) {
+    for (const auto& [prefix, questions] : byComplex) {
+      add(ProfileWarnings(ProfileOf(questions), {kQuestionFolder, 0}, ComplexName(course, prefix)));
+    }
+  }
+  if (byFile.size() > 1) {
+    for (const auto& [file, questions] : byFile)
+      add(ProfileWarnings(ProfileOf(questions), {file, 0}));
   }
   return warnings;
 }

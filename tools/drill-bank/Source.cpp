@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "Course.h"
 #include "Files.h"
@@ -92,10 +93,34 @@ void ReadExplanationLine(const std::string& line, const SourcePlace& place,
   }
 }
 
+// "stand 2027": four digits, the year of the question's figures or law.
+int YearOf(const std::string& rest) {
+  if (rest.size() != 4 || rest.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoi(rest);
+}
+
+// The line "stand YEAR", which stands directly after "frage CODE"; anywhere
+// else in the question text it is a fault, since the year would be lost in it.
+void ReadYearLine(const std::string& rest, const SourcePlace& place, bool afterCode,
+                  SourceQuestion& question, std::vector<Problem>& problems) {
+  if (!afterCode) {
+    problems.push_back({place, true,
+                        "\"stand\" steht direkt nach der Zeile \"frage\"; eine Fragezeile, die "
+                        "mit \"stand\" beginnt, bekommt ein \\ davor"});
+  } else if (const int year = YearOf(rest); year > 0) {
+    question.year = year;
+    question.yearPlace = place;
+  } else {
+    problems.push_back(
+        {place, true, "nach \"stand\" folgt ein Jahr mit vier Ziffern, z. B. \"stand 2027\""});
+  }
+}
+
 void ReadQuestions(const fs::path& file, const std::string& name, Course& course,
                    std::vector<Problem>& problems) {
   const auto lines = ReadLines(file, name, problems);
   SourceQuestion* question = nullptr;
+  bool afterCode = false;  // the line before was "frage CODE"
   for (size_t i = 0; i < lines.size(); ++i) {
     const SourcePlace place{name, static_cast<int>(i + 1)};
     const std::string& raw = lines[i];
@@ -110,10 +135,16 @@ void ReadQuestions(const fs::path& file, const std::string& name, Course& course
       question = &course.questions.back();
       question->code = rest;
       question->place = place;
+      afterCode = true;
       continue;
     }
     if (!question) {
       problems.push_back({place, true, "Text vor der ersten Zeile \"frage\""});
+      continue;
+    }
+    const bool first = std::exchange(afterCode, false);
+    if (question->answers.empty() && Keyword(line, "stand", rest)) {
+      ReadYearLine(rest, place, first, *question, problems);
       continue;
     }
     if (line[0] == '=') {
@@ -279,10 +310,11 @@ std::vector<fs::path> QuestionFiles(const fs::path& folder, std::vector<Problem>
 
 std::string QuestionText(const SourceQuestion& q) {
   std::string out = "frage " + q.code + "\n";
+  if (q.year > 0) out += "stand " + std::to_string(q.year) + "\n";
   for (const std::string& line : q.text) {
     const bool escape = line.empty() || line[0] == '\\' || line[0] == '#' || IsAnswerLine(line) ||
                         line[0] == '+' || line[0] == '-' || line[0] == '=' ||
-                        line.rfind("frage", 0) == 0;
+                        line.rfind("frage", 0) == 0 || line.rfind("stand", 0) == 0;
     out += (escape ? "\\" : "") + line + "\n";
   }
   for (const SourceAnswer& a : q.answers) {

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "../LastLine.h"
+#include "Contents.h"
 #include "Course.h"
 #include "Files.h"
 #include "Import.h"
@@ -25,7 +26,8 @@ using drill::bank::Problem;
 constexpr const char* kUsage =
     "Aufruf: drill-bank build KURSORDNER DATENORDNER\n"
     "        drill-bank dump DATENORDNER KURSORDNER\n"
-    "        drill-bank check ORDNER\n";
+    "        drill-bank check [--jahr JAHR] ORDNER\n"
+    "        drill-bank inhalt KURSORDNER\n";
 
 // A folder with anything named frage.asc, even a broken link, is a data folder;
 // its reader then says what is wrong with the bank.
@@ -81,19 +83,31 @@ int Dump(const fs::path& data, const fs::path& source) {
   return 0;
 }
 
-int Check(const fs::path& dir) {
+// A question dated before `year` (0: this year) is told.
+int Check(const fs::path& dir, int year) {
   if (!ReadableFolder(dir)) return 1;
   std::vector<Problem> problems;
   const Course course = IsDataFolder(dir) ? drill::bank::ReadDataFolder(dir, problems)
                                           : drill::bank::ReadSource(dir, problems);
-  const auto found = drill::bank::CheckCourse(course);
+  if (year == 0) year = drill::bank::CurrentYear();
+  const auto found = drill::bank::CheckCourse(course, year);
   problems.insert(problems.end(), found.begin(), found.end());
   const bool ok = Report(problems, dir);
   std::cerr << course.questions.size() << " Fragen, " << course.lessons.size() << " Lektionen, "
             << course.topics.size() << " Themen, " << course.complexes.size() << " Komplexe";
   std::cerr << (problems.empty() ? ": keine Probleme\n" : "\n");
-  std::cerr << drill::bank::DescribeProfile(drill::bank::ProfileOf(course));
+  std::cerr << drill::bank::DescribeProfile(drill::bank::ProfileOf(course), year);
   return ok ? 0 : 1;
+}
+
+// The page of what the course covers, to stdout; the folder as the user named it.
+int Contents(const std::string& shown, const fs::path& dir) {
+  if (!ReadableFolder(dir)) return 1;
+  std::vector<Problem> problems;
+  const Course course = drill::bank::ReadSource(dir, problems);
+  if (!Report(problems, dir)) return 1;
+  std::cout << drill::bank::CourseContents(course, shown);
+  return 0;
 }
 
 // The report goes to stdout, line by line, once the new course is in place;
@@ -137,6 +151,12 @@ int Import(const fs::path& file, const fs::path& out) {
   return 0;
 }
 
+// "2028": the year `check --jahr` checks the dated questions for; 0 when it is none.
+int YearArgument(const std::string& word) {
+  if (word.size() != 4 || word.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoi(word);
+}
+
 int Run(const std::vector<std::string>& words) {
   const size_t argc = words.size();
   const std::string command = argc > 1 ? words[1] : "";
@@ -144,7 +164,11 @@ int Run(const std::vector<std::string>& words) {
   const auto path = [&words](size_t i) { return drill::SystemPath(words[i]); };
   if (command == "build" && argc == 4) return Build(path(2), path(3));
   if (command == "dump" && argc == 4) return Dump(path(2), path(3));
-  if (command == "check" && argc == 3) return Check(path(2));
+  if (command == "check" && argc == 3) return Check(path(2), 0);
+  if (command == "check" && argc == 5 && words[2] == "--jahr") {
+    if (const int year = YearArgument(words[3]); year > 0) return Check(path(4), year);
+  }
+  if (command == "inhalt" && argc == 3) return Contents(words[2], path(2));
   if (command == "migrate" && argc == 4) return Migrate(path(2), path(3));
   if (command == "import" && argc == 4) return Import(path(2), path(3));
   std::cerr << kUsage;
