@@ -199,6 +199,23 @@ TEST(CourseUpdateTest, TheFolderOfTheCourseBeforeEditionsIsRecognisedAsItsEarlie
             bundled.earlier.end());
 }
 
+// Questions changed under the same edition would never reach a trainee who
+// has it: each edition of the bundled course is made with one bank.
+TEST(CourseUpdateTest, EachEditionOfTheBundledCourseHasOneBank) {
+  const std::map<std::string, std::string> banks = {
+      {"2027-01-04", "9a02d41262a6b10a"},
+  };
+  const auto built = ReadFileBytes(fs::path(DRILL_BUILT_COURSE) / "kurs.txt");
+  ASSERT_TRUE(built);
+  const auto edition = ParseCourseEdition(*built);
+  ASSERT_TRUE(edition);
+  ASSERT_TRUE(banks.count(edition->edition))
+      << "a new edition: name its bank (" << edition->fingerprint << ") here";
+  EXPECT_EQ(edition->fingerprint, banks.at(edition->edition))
+      << "the bundled questions changed: raise the edition in sample/kurs/kurs.txt and name "
+         "its bank here";
+}
+
 TEST(CourseUpdateTest, EveryCountRowAndMarkFollowsItsQuestionAndNothingOfTheTraineesIsLost) {
   Machine m;
   const fs::path user = m.user();
