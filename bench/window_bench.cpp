@@ -336,7 +336,14 @@ void BM_FullChange(benchmark::State& state) {
   frames[1].MutablePixels();  // a version of its own, as a frame drawn over has
   PresentInTurn(state, frames, 2);
 }
-BENCHMARK(BM_FullChange)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+// The larger outputs show where streaming the pixels past the cache begins
+// to pay (Scaling.cpp).
+BENCHMARK(BM_FullChange)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Args({5120, 2880})
+    ->Args({7680, 4320})
+    ->Unit(benchmark::kMillisecond);
 
 // The main menu's clock: eight cells of row 12 from column 42 drawn anew each
 // second in the one frame the program draws on, as the menu does.
@@ -565,6 +572,47 @@ void BM_FullChangeWholeProgram(benchmark::State& state) {
   state.counters["cpu_ms_per_change"] = Median(perChange) * 1000.0;
 }
 BENCHMARK(BM_FullChangeWholeProgram)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
+// The same change of the whole screen on both sides of the window: the
+// program's processor time and the X server's, which copies the window's
+// pixels out of the shared memory the program drew them into. The screen is
+// looked at once each change has long settled, so that the looking costs the
+// server next to nothing. Streaming the pixels past the cache spares the
+// program reading them first, but makes the server fetch them from memory:
+// the threshold above which the program streams is chosen from these two.
+void BM_FullChangeBothSides(benchmark::State& state) {
+  KeyRig rig;
+  if (!rig.Start(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) return;
+  constexpr useconds_t kSettle = 150000;
+  std::vector<double> program, server;
+  for (auto _ : state) {
+    const double programBefore = ScheduledSeconds(rig.program.Pid());
+    const double serverBefore = ScheduledSeconds(rig.display.ServerPid());
+    rig.Press(XK_s);
+    usleep(kSettle);
+    const bool there = rig.InStatistics();
+    rig.Press(XK_o);
+    usleep(kSettle);
+    if (!there || !rig.InMenu()) {
+      state.SkipWithError("the screens did not change in time");
+      break;
+    }
+    state.SetIterationTime(2 * kSettle / 1e6);
+    program.push_back((ScheduledSeconds(rig.program.Pid()) - programBefore) / 2);
+    server.push_back((ScheduledSeconds(rig.display.ServerPid()) - serverBefore) / 2);
+  }
+  state.counters["program_ms_per_change"] = Median(program) * 1000.0;
+  state.counters["server_ms_per_change"] = Median(server) * 1000.0;
+  std::vector<double> both(program.size());
+  for (size_t i = 0; i < both.size(); ++i) both[i] = program[i] + server[i];
+  state.counters["both_ms_per_change"] = Median(both) * 1000.0;
+}
+BENCHMARK(BM_FullChangeBothSides)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->UseManualTime()

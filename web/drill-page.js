@@ -202,6 +202,14 @@
   // bytes and "\n", then "ENDE <files> <crc32 of all before, 8 hex digits>\n".
   const MAGIC = 'DRILL-LERNSTAND 1\n';
   const LARGEST_FILE = 16 << 20;
+  // A whole backup at most. The largest folder the trainer works with — a
+  // bank of 1200 questions (3.2 MB) with its explanations (0.7 MB), 41 lesson
+  // files, the state files, the exam log of the last 10,000 exams (0.5 MB) —
+  // stays under 8 MB; 32 MiB leaves room beyond that for any one file at the
+  // 16 MiB the trainer reads of a file.
+  // A backup is read whole and copied several times while it is checked and
+  // stored: one of hundreds of megabytes would take a gigabyte of the tab.
+  const LARGEST_BACKUP = 32 << 20;
   const NAME = /^[A-Za-z0-9_][A-Za-z0-9._-]{0,63}$/;
 
   const crcTable = (() => {
@@ -309,23 +317,86 @@
     canvas.focus({preventScroll: true});
   }
 
-  // Replaces the data folder with the files: the run has ended, so nothing
-  // writes meanwhile. IndexedDB takes a file only when its time stamp differs
-  // from the stored one's, which a file written in the same millisecond as its
-  // last sync would not: the old files go in one sync, the new ones in a second.
-  function replaceFolder(FS, files) {
-    const sync = () => new Promise((resolve) => FS.syncfs(false, resolve));
-    for (const old of folderFiles(FS)) FS.unlink(DATA_FOLDER + '/' + old.name);
-    return sync().then((error) => {
-      if (error) return error;
-      for (const file of files) FS.writeFile(DATA_FOLDER + '/' + file.name, file.bytes);
-      return sync();
+  // Replaces the data folder's files with the backup's in one IndexedDB
+  // transaction: a browser that stops at any moment (killed, crashed, the
+  // machine off) keeps all of the old progress or all of the new, never the
+  // old files gone and the new ones not yet there, after which the next start
+  // would find an empty folder and fill it with the course's fresh files. The
+  // run has ended, so nothing writes meanwhile. Once stored, the folder in
+  // memory becomes the same, with the same time stamps, so that a later
+  // write-back finds nothing to do. Resolves to null, or the error.
+  function replaceStoredFolder(FS, files) {
+    const IDBFS = FS.filesystems.IDBFS;
+    const prefix = DATA_FOLDER + '/';
+    const stamp = new Date();
+    const fileMode = 0o100666;  // a regular file, as the program makes them
+    // What the folder holds directly, as the store knows it: a folder below
+    // it (one with entries of its own, or known as one) stays.
+    const replaced = (keys) => keys.filter((key) => {
+      const name = key.slice(prefix.length);
+      if (name.includes('/') || keys.some((other) => other.startsWith(key + '/'))) return false;
+      try {
+        return !FS.isDir(FS.stat(key).mode);
+      } catch (e) {
+        return true;  // in the store only
+      }
+    });
+    const mirror = () => {
+      for (const name of FS.readdir(DATA_FOLDER)) {
+        const path = prefix + name;
+        if (name !== '.' && name !== '..' && !FS.isDir(FS.stat(path).mode)) FS.unlink(path);
+      }
+      for (const file of files) {
+        FS.writeFile(prefix + file.name, file.bytes);
+        FS.utime(prefix + file.name, stamp.getTime(), stamp.getTime());
+      }
+      FS.utime(DATA_FOLDER, stamp.getTime(), stamp.getTime());
+    };
+    return new Promise((resolve) => {
+      IDBFS.getDB(DATA_ROOT, (error, db) => {
+        if (error) {
+          resolve(error);
+          return;
+        }
+        let transaction;
+        try {
+          // Strict: stored only once it is on the disk, not just handed to it.
+          transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', {durability: 'strict'});
+        } catch (e) {
+          resolve(e);
+          return;
+        }
+        transaction.oncomplete = () => {
+          try {
+            mirror();
+          } finally {
+            resolve(null);  // stored: the page starts again from the store
+          }
+        };
+        transaction.onabort = () => resolve(transaction.error || new Error('abgebrochen'));
+        const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        // Every key that begins with the folder's path and its slash.
+        const below = IDBKeyRange.bound(prefix, DATA_FOLDER + '0', false, true);
+        store.getAllKeys(below).onsuccess = (event) => {
+          for (const key of replaced(event.target.result)) store.delete(key);
+          for (const file of files) {
+            store.put({timestamp: stamp, mode: fileMode, contents: file.bytes}, prefix + file.name);
+          }
+          const folder = FS.stat(DATA_FOLDER);
+          store.put({timestamp: stamp, mode: folder.mode}, DATA_FOLDER);
+        };
+      });
     });
   }
 
   async function loadProgress(file) {
     const module = page.module;
     if (!module) return;
+    if (file.size > LARGEST_BACKUP) {
+      say('Die Datei ist kein gültiger Lernstand: sie ist größer als ' + (LARGEST_BACKUP >> 20) +
+          ' MiB, weit mehr, als ein Lernstand je braucht. Der Lernstand bleibt, wie er war.');
+      return;
+    }
     const unpacked = unpackFiles(new Uint8Array(await file.arrayBuffer()));
     if (unpacked.error) {
       say(unpacked.error + ' Der Lernstand bleibt, wie er war.');
@@ -336,9 +407,11 @@
       return;
     }
     const replace = async () => {
-      const error = await replaceFolder(module.FS, unpacked.files);
+      const error = await replaceStoredFolder(module.FS, unpacked.files);
       if (error) {
-        page.storageFailed(error);
+        const full = /quota/i.test(String(error.name || error.message || error));
+        say('Der Browser hat den Lernstand aus der Datei nicht gespeichert' +
+            (full ? ' (sein Speicher ist voll)' : '') + '. Der Lernstand bleibt, wie er war.');
         return;
       }
       location.reload();

@@ -15,10 +15,14 @@ namespace {
 // Height a desktop keeps for the title bar and frame of a window.
 constexpr int kTitleRoom = 40;
 
-// Output pixels from which a drawing is streamed past the cache: a full
-// change at 4K writes 25 MB that the program never reads back, and writing
-// it without reading each line of it first halves the memory traffic.
-constexpr long kStreamedArea = 256 * 1024;
+// Output pixels from which a drawing is streamed past the cache. Streamed,
+// the program spares reading each line before it writes it, but the window
+// system, which copies the pixels out right after, must then fetch them from
+// memory: while a change fits in the cache, that costs more than it saves.
+// Measured (bench/window_bench.cpp), a full screen up to 3840×2160 (6.2
+// million pixels) is faster in the cache on both sides of the window; the
+// program alone breaks even at 5120×2880 and gains from 7680×4320 (25 million).
+constexpr long kStreamedArea = 16L << 20;
 
 void StreamRow(const uint32_t* from, uint32_t* to, int count) {
 #if defined(__SSE2__)
@@ -140,9 +144,9 @@ void ScaleInto(const uint8_t* picture, const uint32_t* colours, const Viewport& 
       std::fill(row + (runStart[c] - left), row + (runStart[c + 1] - left), colours[line[c]]);
     }
   };
-  // A large area is drawn a row at a time into a row that stays in the
-  // cache and streamed from there into every window row that shows it; a
-  // small one, the clock's second, straight into the window's pixels.
+  // An area larger than the cache keeps is drawn a row at a time into a row
+  // that stays in the cache and streamed from there into every window row
+  // that shows it; any other straight into the window's pixels.
   const bool large = static_cast<long>(out.width) * out.height >= kStreamedArea;
   std::vector<uint32_t> scratch(large ? static_cast<size_t>(out.width) : 0);
   const uint32_t* previous = nullptr;

@@ -70,21 +70,15 @@ void WebDevice::PushKey(std::string key) {
 }
 
 void WebDevice::Present(const Framebuffer& frame) {
-  if (frame.Version() == frameVersion_) return;
-  frameVersion_ = frame.Version();
-  PixelArea area{0, 0, kWidth, kHeight};
-  if (hasLatest_ && frame.Palette() == latestPalette_) {
-    area = ChangedArea(frame.Pixels(), latest_.data());
-  }
-  latest_.assign(frame.Pixels(), frame.Pixels() + kWidth * kHeight);
-  latestPalette_ = frame.Palette();
-  hasLatest_ = true;
+  const FrameChange change = shown_.Take(frame);
+  const PixelArea& area = change.area;
   if (area.Empty()) return;
   std::array<uint32_t, 16> rgb;
-  for (int i = 0; i < 16; ++i) rgb[i] = ToRgb(latestPalette_[i]);
+  for (int i = 0; i < 16; ++i) rgb[i] = ToRgb(shown_.Palette()[i]);
+  const uint8_t* pixels = shown_.Pixels();
   for (int y = area.y; y < area.y + area.height; ++y) {
     for (int x = area.x; x < area.x + area.width; ++x) {
-      const uint32_t colour = rgb[latest_[y * kWidth + x]];
+      const uint32_t colour = rgb[pixels[y * kWidth + x]];
       uint8_t* out = &rgba_[(static_cast<size_t>(y) * kWidth + x) * 4];
       out[0] = static_cast<uint8_t>(colour >> 16);
       out[1] = static_cast<uint8_t>(colour >> 8);
@@ -135,7 +129,8 @@ void WebDevice::WaitEvent(double timeoutSeconds) {
   // Once the run ends, waits return at once; the end writes the folder back.
   // An input arrives only while the program sleeps, so none is missed here.
   if (quit_) return;
-  const double milliseconds = std::isinf(timeoutSeconds) ? -1.0 : std::ceil(timeoutSeconds * 1000.0);
+  const double milliseconds =
+      std::isinf(timeoutSeconds) ? -1.0 : std::ceil(timeoutSeconds * 1000.0);
   drill_web_wait(milliseconds);
 }
 
@@ -182,5 +177,4 @@ EMSCRIPTEN_KEEPALIVE void drill_pointer(drill::WebDevice* device, int x, int y, 
 EMSCRIPTEN_KEEPALIVE void drill_quit(drill::WebDevice* device) {
   device->RequestQuit();
 }
-
 }

@@ -1,8 +1,9 @@
 // The trainer in a browser tab, compiled with emscripten: the picture goes onto
-// the page's canvas, keys, mouse and touch come from the page (web/library_drill.js),
-// and a wait sleeps on a promise that the next input or the wait's deadline
-// resolves, so an idle page costs nothing. Before each wait the data folder,
-// which lives in the browser's IndexedDB, is written back when it changed.
+// the page's canvas, only the part that changed; keys, mouse and touch come
+// from the page (web/library_drill.js), and a wait sleeps on a promise that the
+// next input or the wait's deadline resolves, so an idle page costs nothing.
+// Before each wait the data folder, which lives in the browser's IndexedDB, is
+// written back when it changed.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/Device.h"
+#include "platform/PresentedFrame.h"
 
 namespace drill {
 
@@ -53,10 +55,7 @@ class WebDevice : public Device {
  private:
   void PushKey(std::string key);
 
-  std::vector<uint8_t> latest_;  // the last frame's palette indices
-  std::array<PaletteEntry, 16> latestPalette_{};
-  bool hasLatest_ = false;
-  uint64_t frameVersion_ = UINT64_MAX;
+  PresentedFrame shown_;       // the last presented frame
   std::vector<uint8_t> rgba_;  // what the canvas shows, R, G, B, A a pixel
 
   std::deque<std::string> keys_;

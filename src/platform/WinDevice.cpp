@@ -257,7 +257,7 @@ void WinDevice::Draw(void* dc, bool full) {
   RECT client{};
   ::GetClientRect(AsWindow(window_), &client);
   const Viewport view = FitPicture(client.right, client.bottom);
-  const uint32_t frame = hasLatest_ ? ToRgb(latestPalette_[0]) : 0;
+  const uint32_t frame = shown_.HasFrame() ? ToRgb(shown_.Palette()[0]) : 0;
   if (full) {
     // The frame around the picture, in the picture's colour 0.
     const HBRUSH brush = ::CreateSolidBrush(RGB(frame >> 16, (frame >> 8) & 0xFF, frame & 0xFF));
@@ -268,7 +268,7 @@ void WinDevice::Draw(void* dc, bool full) {
     for (const RECT& side : sides) ::FillRect(target, &side, brush);
     ::DeleteObject(brush);
   }
-  if (!hasLatest_ || view.width <= 0) return;
+  if (!shown_.HasFrame() || view.width <= 0) return;
   struct {
     BITMAPINFOHEADER header;
     RGBQUAD colours[16];
@@ -281,14 +281,14 @@ void WinDevice::Draw(void* dc, bool full) {
   picture.header.biCompression = BI_RGB;
   picture.header.biClrUsed = 16;
   for (int i = 0; i < 16; ++i) {
-    const uint32_t rgb = ToRgb(latestPalette_[i]);
+    const uint32_t rgb = ToRgb(shown_.Palette()[i]);
     picture.colours[i] = {static_cast<BYTE>(rgb), static_cast<BYTE>(rgb >> 8),
                           static_cast<BYTE>(rgb >> 16), 0};
   }
   // Nearest pixel, so that each picture pixel stays a sharp block.
   ::SetStretchBltMode(target, COLORONCOLOR);
   ::StretchDIBits(target, view.x, view.y, view.width, view.height, 0, 0, kWidth, kHeight,
-                  latest_.data(), reinterpret_cast<const BITMAPINFO*>(&picture), DIB_RGB_COLORS,
+                  shown_.Pixels(), reinterpret_cast<const BITMAPINFO*>(&picture), DIB_RGB_COLORS,
                   SRCCOPY);
   if (frameShown_) return;
   frameShown_ = true;
@@ -300,24 +300,17 @@ void WinDevice::Draw(void* dc, bool full) {
 }
 
 void WinDevice::Present(const Framebuffer& frame) {
-  if (frame.Version() == frameVersion_) return;
-  frameVersion_ = frame.Version();
-  PixelArea area{0, 0, kWidth, kHeight};
-  const bool samePalette = hasLatest_ && frame.Palette() == latestPalette_;
-  if (samePalette) area = ChangedArea(frame.Pixels(), latest_.data());
-  latest_.assign(frame.Pixels(), frame.Pixels() + kWidth * kHeight);
-  latestPalette_ = frame.Palette();
-  hasLatest_ = true;
+  const FrameChange change = shown_.Take(frame);
   // Before the window is open the frame only waits: a console run must not
   // open a window for it.
-  if (window_ == nullptr || area.Empty()) return;
+  if (window_ == nullptr || change.area.Empty()) return;
   const HDC dc = ::GetDC(AsWindow(window_));
   RECT client{};
   ::GetClientRect(AsWindow(window_), &client);
   // Only the part that changed is drawn: a clock's second costs a few pixels.
-  const PixelArea out = OutputArea(area, FitPicture(client.right, client.bottom));
+  const PixelArea out = OutputArea(change.area, FitPicture(client.right, client.bottom));
   ::IntersectClipRect(dc, out.x, out.y, out.x + out.width, out.y + out.height);
-  Draw(dc, !samePalette);
+  Draw(dc, change.newColours);
   ::ReleaseDC(AsWindow(window_), dc);
 }
 

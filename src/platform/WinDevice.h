@@ -1,17 +1,18 @@
 // The trainer's window on Windows, on the Windows API itself: the 640×480
 // palette indices handed to the screen as they are (an 8-bit DIB of 16
-// colours), scaled and framed as in the SDL window, the keyboard through the
-// same key table, the mouse in picture pixels. The window opens only when the
-// program first waits for the user, so /INFO and /INDEX never show one.
+// colours), scaled and framed as in the SDL window, only the part that
+// changed; the keyboard through the same key table, the mouse in picture
+// pixels. The window opens only when the program first waits for the user, so
+// /INFO and /INDEX never show one.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <vector>
 
 #include "platform/Device.h"
+#include "platform/PresentedFrame.h"
 #include "platform/WindowInput.h"
 
 namespace drill {
@@ -75,10 +76,7 @@ class WinDevice : public Device {
   long windowedStyle_ = 0;
   wchar_t highSurrogate_ = 0;
 
-  std::vector<uint8_t> latest_;
-  std::array<PaletteEntry, 16> latestPalette_{};
-  bool hasLatest_ = false;
-  uint64_t frameVersion_ = UINT64_MAX;
+  PresentedFrame shown_;  // the last presented frame
 
   std::deque<std::string> keys_;
   int mouseX_ = 0, mouseY_ = 0;  // client pixels

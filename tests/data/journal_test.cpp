@@ -121,7 +121,9 @@ TEST(JournalTest, AKillAtAnyStepLeavesTheNextStartAllOldOrAllNew) {
     ASSERT_TRUE(FinishChange(f.Journal()));
     const auto data = f.Data();
     EXPECT_TRUE(data == Folder::Old() || data == Folder::New());
-    if (journal) EXPECT_EQ(data, Folder::New());
+    if (journal) {
+      EXPECT_EQ(data, Folder::New());
+    }
     newAtTheEnd += data == Folder::New();
     EXPECT_FALSE(test::ReadFileBytes(f.Journal()).has_value());
   }

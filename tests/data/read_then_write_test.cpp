@@ -111,12 +111,6 @@ constexpr fs::perms kReadOnly = fs::perms(0444);
 const std::string kTopics = "Kauf\r\nAAxxxxxxxx\r\n+\r\nMiete\r\nABxxxxxxxx\r\n-\r\n";
 const std::string kStats = " 4 \r\n 1 \r\n 9 \r\n 9 \r\n";
 
-std::string ZeroLines(int count) {
-  std::string bytes;
-  for (int i = 0; i < count; ++i) bytes += " 0 \r\n";
-  return bytes;
-}
-
 LearningList OneQuestionList() {
   LearningList list{};
   list[1] = {-3, 2, 1};

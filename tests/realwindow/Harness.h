@@ -67,6 +67,7 @@ class VirtualDisplay {
   // False (with the reason) when the server did not come up.
   bool Start(int width, int height, std::string* error);
   const std::string& Name() const { return name_; }  // ":N"
+  pid_t ServerPid() const { return server_.Pid(); }
 
  private:
   Child server_;

@@ -286,8 +286,8 @@ TEST(BankTest, WhatCheckPassesBuildAndDumpKeep) {
       {"an inner quote", "Der \"Kauf\"", "0101xxxxxx", true},
       {"a quote and a comma in the key", "Recht", "0\",xxxxxxx", false, "0\",1010001"},
       {"a comma in the key", "Recht", "01,1xxxxxx", false, "01,1010001"},
-      {"an overlong quote first", "\xC0\xA2Recht", "0101xxxxxx", false},
-      {"an overlong comma", "Re\xC0\xACcht", "0101xxxxxx", false},
+      {"an overlong quote first", "\xC0\xA2" "Recht", "0101xxxxxx", false},
+      {"an overlong comma", "Re\xC0\xAC" "cht", "0101xxxxxx", false},
       {"a quote first", "\"Recht", "0101xxxxxx", false},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 
 #include "Course.h"
 #include "Files.h"
+#include "Html.h"
 #include "Import.h"
 #include "MoodleXml.h"
 #include "support/Files.h"
@@ -55,10 +56,7 @@ std::map<std::string, std::string> Written(const Course& course, const TempDir& 
 
 TEST(ImportTest, GiftBecomesCourseSource) {
   const Imported imported = ImportFile("fragen.gift");
-  EXPECT_EQ(imported.said, (std::vector<std::string>{
-                               "fragen.gift:27: Fehler: Frage ausgelassen: eine Wahr-Falsch-Frage "
-                               "passt nicht in den Kurs",
-                           }));
+  EXPECT_EQ(imported.said, std::vector<std::string>{});
   TempDir dir;
   const auto files = Written(imported.course, dir);
   const std::map<std::string, std::string> expected = {
@@ -92,6 +90,11 @@ TEST(ImportTest, GiftBecomesCourseSource) {
        "Die Ware muss beim _____ abgeholt werden.\n"
        "+ Verkäufer\n"
        "- Käufer\n"
+       "\n"
+       "frage 0101020003\n"
+       "Die Erde ist rund.\n"
+       "+ richtig\n"
+       "- falsch\n"
        "\n"},
       {"komplexe.txt", "komplex Handelsrecht\nschluessel 01xxxxxxxx\n\n"},
       {"kurs.txt", "Kurs: Import\nFassung: 1\n"},
@@ -109,15 +112,9 @@ TEST(ImportTest, MoodleXmlBecomesCourseSource) {
   const std::string left = "fragen.xml:";
   EXPECT_EQ(imported.said,
             (std::vector<std::string>{
-                left + "31: Fehler: Frage ausgelassen: das Zeichen »„« (U+201E) gibt es in "
-                       "Codepage 437 nicht",
-                left + "64: Fehler: Frage ausgelassen: eine Frage vom Typ »truefalse« passt "
-                       "nicht in den Kurs",
                 left + "69: Fehler: Frage ausgelassen: die Frage enthält ein Bild",
                 left + "76: Fehler: Frage ausgelassen: die Frage enthält ein Bild",
                 left + "84: Fehler: Frage ausgelassen: 6 Antworten, höchstens 5",
-                left + "93: Fehler: Frage ausgelassen: das Zeichen »€« (U+20AC) gibt es in "
-                       "Codepage 437 nicht",
                 left + "98: Fehler: Frage ausgelassen: eine Frage vom Typ »shortanswer« passt "
                        "nicht in den Kurs",
             }));
@@ -135,6 +132,11 @@ TEST(ImportTest, MoodleXmlBecomesCourseSource) {
        "= Zahlung und Übergabe erfüllen den Vertrag erst.\n"
        "\n"
        "frage 0101010002\n"
+       "Ein Lieferant schreibt: \"freibleibend\"?\n"
+       "+ ja\n"
+       "+ nein\n"
+       "\n"
+       "frage 0101010003\n"
        "Ein Angebot & eine Anfrage:\n"
        "Was gilt?\n"
        "Mehrere Antworten sind richtig.\n"
@@ -145,6 +147,16 @@ TEST(ImportTest, MoodleXmlBecomesCourseSource) {
        "= Zu »Eine Anfrage bindet den...«: Nein: eine Anfrage bindet nie.\n"
        "\n"
        "frage 0101020001\n"
+       "Die Erde ist rund.\n"
+       "+ richtig\n"
+       "- falsch\n"
+       "\n"
+       "frage 0101020002\n"
+       "Was kostet die Lieferung in EUR?\n"
+       "+ nichts\n"
+       "- viel\n"
+       "\n"
+       "frage 0101020003\n"
        "Der Verkäufer liefert nicht. Was kann der Käufer tun?\n"
        "+ Zurücktreten.\n"
        "- Nichts.\n"
@@ -171,7 +183,7 @@ TEST(ImportTest, MoodleXmlThatIsBrokenIsNamedAtItsLine) {
   const Case cases[] = {
       {"an element not closed",
        "<?xml version=\"1.0\"?>\n<quiz>\n<question type=\"multichoice\">\n</quiz>\n",
-       "in.gift:4: Fehler: kein gültiges XML: Start-end tags mismatch"},
+       "in.gift:4: Fehler: kein gültiges XML: ein schließendes Tag passt nicht zum öffnenden"},
       {"no quiz", "<?xml version=\"1.0\"?>\n\n<questions/>\n",
        "in.gift:3: Fehler: keine Moodle-XML-Datei: das Element <quiz> fehlt"},
   };
@@ -183,7 +195,8 @@ TEST(ImportTest, MoodleXmlThatIsBrokenIsNamedAtItsLine) {
 }
 
 // HTML as the plain text of the course: tags dropped, the blocks and <br> as
-// one line break, blanks collapsed, entities decoded, images noticed.
+// one line break, table cells apart by a blank, blanks collapsed, entities
+// decoded, pictures noticed (a tag's name in full, a data: URI).
 TEST(ImportTest, HtmlBecomesPlainText) {
   struct Case {
     std::string html, text;
@@ -199,6 +212,16 @@ TEST(ImportTest, HtmlBecomesPlainText) {
       {"<ul><li>eins</li><li>zwei</li></ul>", "eins\nzwei", false},
       {"Bild: <img src=\"@@PLUGINFILE@@/a.png\">", "Bild:", true},
       {"Tren&shy;nung", "Trennung", false},
+      {"<table><tr><td>A</td><td>B</td></tr><tr><th>C</th><td>D</td></tr></table>", "A B\nC D",
+       false},
+      {"a < b und c > d, 1<2", "a < b und c > d, 1<2", false},
+      {"Tab&#9;und&#10;Zeile", "Tab und Zeile", false},
+      {"halb&#xD83D;", "halb\uFFFD", false},
+      {"<iframe src=\"x\"></iframe>Film", "Film", true},
+      {"<IMG SRC=x>", "", true},
+      {"<imgx>kein Bild</imgx>", "kein Bild", false},
+      {"<a href=\"data:image/png;base64,AAAA\">Bild</a>", "Bild", true},
+      {"Stammdaten: text/plain", "Stammdaten: text/plain", false},
   };
   for (const Case& c : cases) {
     bool image = false;
@@ -274,8 +297,6 @@ TEST(ImportTest, RefusesWhatDoesNotFitAtItsLine) {
     std::string question, said;
   };
   const std::vector<Case> cases = {
-      {"Wahr? {T}", "eine Wahr-Falsch-Frage passt nicht in den Kurs"},
-      {"Falsch? {FALSE#Rückmeldung}", "eine Wahr-Falsch-Frage passt nicht in den Kurs"},
       {"Wie viel? {#3:1}", "eine numerische Frage passt nicht in den Kurs"},
       {"Ordne zu. {=a -> 1 =b -> 2}", "eine Zuordnungsfrage passt nicht in den Kurs"},
       {"Schreibe einen Aufsatz. {}", "eine Freitextfrage passt nicht in den Kurs"},
@@ -291,7 +312,9 @@ TEST(ImportTest, RefusesWhatDoesNotFitAtItsLine) {
       // A word after the first line lands on a continuation line of 70.
       {"Wort? {=" + Words(15, "abcd") + " " + std::string(71, 'x') + " ~b}",
        "das Wort »" + std::string(71, 'x') + "« ist länger als eine Zeile"},
-      {"Preis in € ? {=a ~b}", "das Zeichen »€« (U+20AC) gibt es in Codepage 437 nicht"},
+      {"Preis in ₽ ? {=a ~b}", "das Zeichen »₽« (U+20BD) gibt es in Codepage 437 nicht"},
+      {"Steuer\x02zeichen? {=a ~b}", "ein Steuerzeichen (U+0002) steht im Text"},
+      {"Leer? {=\u00A0 ~b}", "eine Antwort ist leer"},
       {"Ohne Klammern", "keine Antworten in { }"},
       {"Offen {=a ~b", "die Antworten enden nicht mit }"},
   };
@@ -340,10 +363,10 @@ TEST(ImportTest, FeedbackBecomesTheExplanationWhereItFits) {
        {"in.gift:5: Warnung: die allgemeine Rückmeldung wird ausgelassen: sie braucht 9 Zeilen, "
         "die Erläuterung hat 8"}},
       {"a character outside code page 437",
-       "Frage? {\n=ja\n~nein#Das kostet 5 €.\n}",
+       "Frage? {\n=ja\n~nein#Das kostet 5 ₽.\n}",
        {},
-       {"in.gift:5: Warnung: die Rückmeldung zu »nein« wird ausgelassen: das Zeichen »€« "
-        "(U+20AC) gibt es in Codepage 437 nicht"}},
+       {"in.gift:5: Warnung: die Rückmeldung zu »nein« wird ausgelassen: das Zeichen »₽« "
+        "(U+20BD) gibt es in Codepage 437 nicht"}},
   };
   for (const Case& c : cases) {
     const Imported imported = Import("// Kopf\n\n" + c.question + "\n");

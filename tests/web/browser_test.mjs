@@ -199,9 +199,15 @@ test('"Lernstand sichern" then "laden" into a fresh profile gives the same files
   const bytes = readFileSync(bundle);
   const damaged = Buffer.from(bytes);
   damaged[bytes.indexOf('DATEI stat.dat') + 40] ^= 1;
-  const cases = [[damaged, 'beschädigt'], [bytes.subarray(0, bytes.length - 30), 'unvollständig'],
+  // Larger than any backup may be: refused unread; one byte less is read.
+  const padded = (size) => Buffer.concat([Buffer.from('DRILL-LERNSTAND 1\n'),
+                                          Buffer.alloc(size - 18)]);
+  const cases = [[damaged, 'beschädigt'], [padded(32 << 20), 'unvollständig'],
+                 [padded((32 << 20) + 1), 'größer als 32 MiB'],
+                 [bytes.subarray(0, bytes.length - 30), 'unvollständig'],
                  [Buffer.from('PK\x03\x04 kein Lernstand'), 'beginnt nicht']];
   for (const [content, why] of cases) {
+    await fresh.evaluate(() => { document.getElementById('meldung').textContent = ''; });
     const wrong = join(WORK, 'falsch.drill');
     writeFileSync(wrong, content);
     await (await fresh.$('#datei')).uploadFile(wrong);
@@ -220,6 +226,73 @@ test('"Lernstand sichern" then "laden" into a fresh profile gives the same files
   assert.deepEqual([...loaded.keys()], [...saved.keys()]);
   for (const [file, content] of saved) assert.ok(loaded.get(file).equals(content), file);
   await second.close();
+});
+
+// The browser stops (killed, crashed, the machine off) while "Lernstand laden"
+// writes to its store: before its first write, or right after it, with
+// nothing after it reaching the store. Either way the next start has the old
+// progress or the backup's, each whole, never the course's fresh files.
+test('"Lernstand laden" stopped at any write to the store leaves the old progress or the new, ' +
+     'whole', {timeout: 180000}, async () => {
+  // The backup: a quiz and Beenden in a profile of its own.
+  const source = await browser.createBrowserContext();
+  const from = await open(source, server.url);
+  await startLessonQuiz(from);
+  await key(from, 'a');
+  await key(from, 'o');
+  await key(from, 'w');
+  await key(from, 'q');
+  await from.keyboard.press('b');
+  await from.waitForFunction(() => !drillTest.page.running);
+  const backup = await from.evaluate(() => drillTest.pack());
+  const backed = await files(from);
+  await source.close();
+  for (const writes of [0, 1]) {
+    // The progress in this browser: a run without a quiz, ended with Beenden,
+    // which leaves its time in timer.log (the course's fresh files have none).
+    const context = await browser.createBrowserContext();
+    let page = await open(context, server.url);
+    await page.focus('#bild');
+    await page.keyboard.press('b');
+    await page.waitForFunction(() => !drillTest.page.running);
+    const old = await files(page);
+    assert.ok(old.has('timer.log') && !old.get('stat.dat').equals(backed.get('stat.dat')));
+    // After `writes` writes to the store have landed, no other does.
+    let stopped;
+    const stop = new Promise((resolve) => { stopped = resolve; });
+    await page.exposeFunction('drillStoreStopped', () => stopped());
+    await page.evaluate((allowed) => {
+      let landed = 0;
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function(names, mode) {
+        if (mode !== 'readwrite') return transaction.apply(this, arguments);
+        if (landed >= allowed) throw new DOMException('the browser has stopped', 'AbortError');
+        const writing = transaction.apply(this, arguments);
+        writing.addEventListener('complete', () => {
+          if (++landed === allowed) window.drillStoreStopped();
+        });
+        return writing;
+      };
+      if (allowed === 0) window.drillStoreStopped();
+    }, writes);
+    await page.evaluate((bytes) => { drillTest.load(bytes); }, backup);
+    await stop;
+    if (writes === 0) {
+      await page.waitForFunction(() => document.getElementById('meldung').textContent
+                                            .includes('bleibt, wie er war'));
+    }
+    // The tab goes; with the store's writes stopped, nothing of it lands
+    // after (a crash here would race the reload that follows a load).
+    await page.close();
+    page = await open(context, server.url);
+    const now = await files(page);
+    const want = writes === 0 ? old : backed;
+    assert.deepEqual([...now.keys()], [...want.keys()], writes + ' writes');
+    for (const [name, bytes] of want) {
+      assert.ok(now.get(name).equals(bytes), writes + ' writes: ' + name);
+    }
+    await context.close();
+  }
 });
 
 test('the search takes text from the page\'s text field (the on-screen keyboard\'s), and a tap ' +

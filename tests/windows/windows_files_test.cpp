@@ -114,8 +114,12 @@ TEST(WindowsFilesTest, AChangeOfTwoFilesKilledBeforeItsMovesLeavesBothOld) {
     const std::string a = *ReadFileBytes(base.string() + ".a");
     const std::string b = *ReadFileBytes(base.string() + ".b");
     EXPECT_TRUE((a == kOld || a == kNew) && (b == kOld || b == kNew)) << "step " << at;
-    if (at <= 7) EXPECT_TRUE(a == kOld && b == kOld) << "step " << at;
-    if (at == 9) EXPECT_TRUE(a == kNew && b == kNew);
+    if (at <= 7) {
+      EXPECT_TRUE(a == kOld && b == kOld) << "step " << at;
+    }
+    if (at == 9) {
+      EXPECT_TRUE(a == kNew && b == kNew);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "Course.h"
+#include "CourseLimits.h"
 #include "Profile.h"
 #include "base/Cp437.h"
 #include "data/Explanations.h"
@@ -13,18 +14,6 @@
 
 namespace drill::bank {
 namespace {
-
-constexpr int kMaxLineWidth = 75;
-constexpr int kMaxContinuationWidth = 70;  // the solution view shows no more
-constexpr int kMaxContinuationLines = 4;
-constexpr int kMaxAnswerRows = 11;  // rows 16 … 26 of the quiz screen
-constexpr int kMaxNameWidth = 50;
-constexpr int kLessonDetailsWidth = 28;  // the lesson details show no more of a name
-constexpr int kMaxEntries = 301;
-constexpr int kMaxLessonFiles = 41;
-constexpr size_t kKeyWidth = 10;
-constexpr int kMaxExplanationLines = ExplanationRecord::kLines;
-constexpr int kMaxExplanationWidth = ExplanationRecord::kWidth;  // the panel's width
 
 struct Checker {
   std::vector<Problem> problems;

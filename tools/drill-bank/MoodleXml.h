@@ -17,13 +17,14 @@ struct XmlText {
 };
 
 struct XmlAnswer {
-  bool right = false;  // a positive fraction
+  bool right = false;  // full credit in a single-answer question, else a positive fraction
   std::string text;
   XmlText feedback;
 };
 
-// One <question> of the file: a category, a multiple-choice question, or a
-// question the course cannot hold, with the reason.
+// One <question> of the file: a category, a multiple-choice question (a
+// true/false one as the answers "richtig" and "falsch"), or a question the
+// course cannot hold, with the reason.
 struct XmlQuestion {
   int line = 0;
   bool isCategory = false;
@@ -44,9 +45,5 @@ struct XmlQuiz {
 bool IsMoodleXml(std::string_view text);
 
 XmlQuiz ReadMoodleXml(std::string_view text);
-
-// HTML as plain text: tags dropped, <br>, <p> and the other blocks as one line
-// break, runs of blanks as one, entities decoded. `image` is set by an <img>.
-std::string PlainText(std::string_view html, bool* image = nullptr);
 
 }  // namespace drill::bank

@@ -22,8 +22,4 @@ XmlQuiz ReadMoodleXml(std::string_view) {
   return quiz;
 }
 
-std::string PlainText(std::string_view html, bool*) {
-  return std::string(html);
-}
-
 }  // namespace drill::bank

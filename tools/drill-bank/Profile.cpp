@@ -308,14 +308,14 @@ std::vector<Problem> ProfileWarnings(const CourseProfile& p, const SourcePlace& 
         {place, false,
          "ein Muster verrät Antworten: " + (scope.empty() ? "" : scope + ": ") + message});
   };
-  if (const int place = WorstPlace(p.oneRightAt, kPlaceMargin, false); place >= 0) {
-    const Pattern& at = p.oneRightAt[place];
+  if (const int worst = WorstPlace(p.oneRightAt, kPlaceMargin, false); worst >= 0) {
+    const Pattern& at = p.oneRightAt[worst];
     warn("die einzige richtige Antwort steht bei " + Percent(at.hits, at.of) +
-         " der Fragen an Stelle " + std::to_string(place + 1) + " der Datei" + EvenShare(at));
+         " der Fragen an Stelle " + std::to_string(worst + 1) + " der Datei" + EvenShare(at));
   }
-  if (const int place = WorstPlace(p.rightAt, kPlaceMargin, true); place >= 0) {
-    const Pattern& at = p.rightAt[place];
-    warn("an Stelle " + std::to_string(place + 1) + " der Datei sind " + Percent(at.hits, at.of) +
+  if (const int worst = WorstPlace(p.rightAt, kPlaceMargin, true); worst >= 0) {
+    const Pattern& at = p.rightAt[worst];
+    warn("an Stelle " + std::to_string(worst + 1) + " der Datei sind " + Percent(at.hits, at.of) +
          " der Antworten richtig" + EvenShare(at));
   }
   if (Learnable(p.commonestCount, kCountMargin)) {

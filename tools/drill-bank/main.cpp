@@ -24,10 +24,15 @@ using drill::bank::Course;
 using drill::bank::Problem;
 
 constexpr const char* kUsage =
-    "Aufruf: drill-bank build KURSORDNER DATENORDNER\n"
-    "        drill-bank dump DATENORDNER KURSORDNER\n"
-    "        drill-bank check [--jahr JAHR] ORDNER\n"
-    "        drill-bank inhalt KURSORDNER\n";
+    "Aufruf: drill-bank BEFEHL ...\n"
+    "  drill-bank build KURSORDNER DATENORDNER      einen Datenordner aus dem Kurs bauen\n"
+    "  drill-bank check [--jahr JAHR] ORDNER        einen Kurs- oder Datenordner prüfen\n"
+    "  drill-bank dump DATENORDNER KURSORDNER       einen Datenordner als Kurs ausgeben\n"
+    "  drill-bank import FRAGENDATEI KURSORDNER     GIFT, Moodle-XML oder Aiken als neuen Kurs\n"
+    "  drill-bank inhalt KURSORDNER                 die Seite dessen, was der Kurs abdeckt\n"
+    "  drill-bank migrate DATENORDNER NEUER-DATENORDNER\n"
+    "                                               einen neuen Kurs einspielen, Lernstand bleibt\n"
+    "  drill-bank profile ORDNER                    wo die richtigen Antworten stehen\n";
 
 // A folder with anything named frage.asc, even a broken link, is a data folder;
 // its reader then says what is wrong with the bank.
@@ -123,22 +128,38 @@ int Migrate(const fs::path& data, const fs::path& course) {
   return 0;
 }
 
-// A GIFT or Aiken file into a new course source folder; what is left out is
-// reported, and only a file without a single usable question writes nothing.
+// The profile alone: where the right answers stand, for a course or a data folder.
+int ProfileOf(const fs::path& dir) {
+  if (!ReadableFolder(dir)) return 1;
+  std::vector<Problem> problems;
+  const Course course = IsDataFolder(dir) ? drill::bank::ReadDataFolder(dir, problems)
+                                          : drill::bank::ReadSource(dir, problems);
+  if (!Report(problems, dir)) return 1;
+  std::cout << drill::bank::DescribeProfile(drill::bank::ProfileOf(course));
+  return 0;
+}
+
+// A GIFT, Moodle XML or Aiken file into a new course source folder; what is
+// left out is reported, and only a file without a single usable question
+// writes nothing. A folder that cannot take the course is said first, before
+// a long list of problems would hide it.
 int Import(const fs::path& file, const fs::path& out) {
   const drill::bank::FileBytes read = drill::bank::ReadRegularFile(file);
   if (!read.bytes) {
     std::cerr << "drill-bank: " << file.string() << ": " << read.trouble.reason << '\n';
     return 1;
   }
+  if (const auto trouble = drill::bank::ImportTargetTrouble(out)) {
+    std::cerr << "drill-bank: " << *trouble << '\n';
+    return 1;
+  }
   std::vector<Problem> problems;
-  const Course course =
-      drill::bank::ImportQuestions(*read.bytes, file.string(), file.stem().string(), problems);
+  drill::bank::ImportNotes notes;
+  const Course course = drill::bank::ImportQuestions(*read.bytes, file.string(),
+                                                     file.stem().string(), problems, &notes);
   for (const Problem& p : problems) std::cerr << Describe(p) << '\n';
-  std::cerr << course.questions.size() << " Fragen übernommen, "
-            << std::count_if(problems.begin(), problems.end(),
-                             [](const Problem& p) { return p.error; })
-            << " ausgelassen\n";
+  for (const std::string& line : drill::bank::ImportSummary(course, problems, notes, file.string()))
+    std::cerr << line << '\n';
   if (course.questions.empty()) {
     std::cerr << "drill-bank: keine Frage passt in den Kurs; nichts geschrieben\n";
     return 1;
@@ -171,6 +192,11 @@ int Run(const std::vector<std::string>& words) {
   if (command == "inhalt" && argc == 3) return Contents(words[2], path(2));
   if (command == "migrate" && argc == 4) return Migrate(path(2), path(3));
   if (command == "import" && argc == 4) return Import(path(2), path(3));
+  if (command == "profile" && argc == 3) return ProfileOf(path(2));
+  if (command == "--help" || command == "-h" || command == "hilfe") {
+    std::cout << kUsage;
+    return 0;
+  }
   std::cerr << kUsage;
   return 2;
 }
