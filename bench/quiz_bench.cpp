@@ -65,7 +65,7 @@ BENCHMARK(BM_AdaptivePick)->Unit(benchmark::kMicrosecond);
 
 // Goal: opening the panel "Erläuterung" ≤ 1 ms. The first opening of a run
 // reads erlaeut.asc of 1200 questions, each of 8 full lines, and draws the
-// panel; a later one only looks the question up and draws.
+// panel over the question area; a later one only looks the question up and draws.
 void BM_OpenExplanation(benchmark::State& state) {
   const bool first = state.range(0) == 1;
   const std::filesystem::path dir =
@@ -87,7 +87,7 @@ void BM_OpenExplanation(benchmark::State& state) {
   for (auto _ : state) {
     if (first) data.explanations = {};
     const Explanation& lines = QuestionExplanation(data, QuestionBank::kMaxQuestions);
-    DrawExplanation(ui, lines);
+    DrawExplanationBeside(ui, data.bank, lines, true);
     benchmark::DoNotOptimize(screen.Frame().Pixels());
   }
   if (data.explanations.bytes.empty()) state.SkipWithError("no explanations read");
@@ -129,7 +129,8 @@ void BM_ExamQuestionIdle(benchmark::State& state) {
     int before = 0;
     device.Key("1").Key("s").Wait(0.5).Call(
         [&](const Framebuffer&) { before = device.PresentCount(); });
-    device.Wait(600).Call([&](const Framebuffer&) { wakeups = (device.PresentCount() - before) / 600.0; });
+    device.Wait(600).Call(
+        [&](const Framebuffer&) { wakeups = (device.PresentCount() - before) / 600.0; });
     try {
       RunExam(ui, data, exam);
     } catch (const QuitRequest&) {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Sets up, builds, runs and tests drill on Debian 12.
-#   tools/dev.sh run    install what the trainer needs, build the trainer alone (no
-#                       tests), start it on the bundled course
+#   tools/dev.sh run    install what the trainer needs, build the trainer and
+#                       drill-script (no tests), start it on the bundled course
 #   tools/dev.sh test   install what is missing, build and run every test, in the
 #                       release build and in the sanitizer build
 #   tools/dev.sh package  install what is missing, build, and make the Debian
@@ -136,14 +136,15 @@ case "${1:-run}" in
   run)
     # A trainee who only wants to practise waits for the trainer alone: no test
     # packages, no test programs. A build folder that the tests set up keeps
-    # them configured, but here only the trainer and its course are built.
+    # them configured, but here only the trainer, its course and drill-script
+    # (which the README's pictures and scripts use) are built.
     install_missing $BUILD_PACKAGES
     if [ -f "$ROOT/build/CMakeCache.txt" ]; then
       cmake --preset default
     else
       cmake --preset default -DBUILD_TESTING=OFF
     fi
-    cmake --build --preset default --target drill course
+    cmake --build --preset default --target drill drill-script course
     # Without DRILL_DATA the trainer takes the user's own folder, filled with
     # the bundled course on its first start.
     exec "$ROOT/build/src/drill"

@@ -28,6 +28,15 @@ struct ExplanationRecord {
   static constexpr int kSize = kHeadSize + kLines * kLineSize;
 };
 
+// After "Lösung" the quiz shows an explanation in the question area's rows
+// below the question's text, so that the crossed answers stay in sight: beside
+// a question of n lines there is room for kExplanationLinesBeside − n lines.
+// A longer one takes the question's place; the course tool warns of it.
+inline constexpr int kExplanationLinesBeside = 8;
+constexpr bool ExplanationFitsBeside(int questionLines, int explanationLines) {
+  return questionLines + explanationLines <= kExplanationLinesBeside;
+}
+
 // One question's explanation: its lines in code page 437, trailing blanks
 // dropped; empty for a question without one.
 using Explanation = std::vector<std::string>;
@@ -56,8 +65,8 @@ std::optional<std::vector<ExplainedQuestion>> ParseExplanationFile(std::string_v
 // unreadable or damaged); it is told once.
 struct ExplanationTable {
   bool loaded = false;
-  std::string path;   // the file's full path, for the messages
-  std::string bytes;  // whole records, one for each question; empty when there are none
+  std::string path;     // the file's full path, for the messages
+  std::string bytes;    // whole records, one for each question; empty when there are none
   Explanation current;  // the lines of the question asked last
   std::string trouble;  // the stderr line (UTF-8)
   bool told = false;

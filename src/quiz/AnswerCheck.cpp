@@ -171,8 +171,7 @@ QuizStep WhatNow(QuizContext& c) {
       case WhatNowChoice::kNext:
         return QuizStep::kNextQuestion;
       case WhatNowChoice::kSolution:
-        ShowSolution(ui, c.data.bank);
-        ExplainSolution(c);
+        ShowExplainedSolution(c);
         return QuizStep::kNextQuestion;
       case WhatNowChoice::kNone:
         break;

@@ -1,6 +1,8 @@
 #include "quiz/ExplanationPanel.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "base/Cp437.h"
 #include "ui/Input.h"
@@ -10,9 +12,25 @@ namespace {
 
 constexpr char kCaption[] = "Erläuterung";
 
-// The question's text stands on rows 4 … 13 from column 4.
-constexpr int kQuestionRow = 4, kQuestionRows = QuestionRecord::kTextLines, kQuestionColumn = 4;
-constexpr int kBesideColour = 1;
+// The question's text begins on row 4. The panel's face ends with row 14: the
+// last pixels of row 15 hold the edge of the first answer's letter button.
+constexpr int kQuestionRow = 4;
+constexpr int kLastRow = 14;
+// As wide as the question area.
+constexpr double kLeft = 2, kRight = 78;
+// The face reaches half a row above the caption's row, so that the edges of
+// the "OK" beside the caption stand on it.
+constexpr double kAboveCaption = 1.5;
+constexpr int kOkLeft = 67, kOkRight = 77;
+// The lines begin where the answers' texts do.
+constexpr int kLineColumn = 6;
+// Below the question's text: a row for the panel's edge, the caption's row and
+// a blank row before the lines; what is left of rows 4 … 14 holds the lines.
+constexpr int kRowsBeforeCaption = 1;
+constexpr int kRowsBeforeLines = 2;
+static_assert(kLastRow - kQuestionRow + 1 - kRowsBeforeCaption - kRowsBeforeLines ==
+                  kExplanationLinesBeside,
+              "the rule of the course's explanations is the panel's room");
 
 void PrintLines(Ui& ui, const Explanation& lines, int firstRow, int column) {
   for (size_t i = 0; i < lines.size() && i < ExplanationRecord::kLines; ++i) {
@@ -21,52 +39,55 @@ void PrintLines(Ui& ui, const Explanation& lines, int firstRow, int column) {
   }
 }
 
-// The number of the question's last line that holds more than blanks.
-int UsedQuestionLines(const QuestionBank& bank) {
+}  // namespace
+
+ExplanationPlace PlaceExplanation(int questionLines, int explanationLines) {
+  ExplanationPlace place;
+  place.beside = ExplanationFitsBeside(questionLines, explanationLines);
+  place.captionRow =
+      place.beside ? kQuestionRow + questionLines + kRowsBeforeCaption : kQuestionRow;
+  place.firstLineRow = place.captionRow + kRowsBeforeLines;
+  place.panel = {kLeft, place.captionRow - kAboveCaption, kRight, kLastRow};
+  place.ok = {kOkLeft, static_cast<double>(place.captionRow - 1), kOkRight,
+              static_cast<double>(place.captionRow)};
+  return place;
+}
+
+int QuestionTextLines(const QuestionBank& bank) {
   int used = 0;
-  for (int i = 1; i <= kQuestionRows; ++i) {
+  for (int i = 1; i <= QuestionRecord::kTextLines; ++i) {
     if (bank.QuestionLines[i].find_first_not_of(' ') != std::string::npos) used = i;
   }
   return used;
 }
 
-}  // namespace
+int DrawExplanationBeside(Ui& ui, const QuestionBank& bank, const Explanation& lines, bool withOk) {
+  if (lines.empty()) return 0;
+  const int count = std::min(static_cast<int>(lines.size()), ExplanationRecord::kLines);
+  const ExplanationPlace place = PlaceExplanation(QuestionTextLines(bank), count);
+  // The caption is printed on its own row: the panel's top is no row of the grid.
+  DrawPanel(ui, place.panel, "", kRaised);
+  const std::string caption = Cp437(kCaption);
+  ui.screen.PrintAt(place.captionRow,
+                    static_cast<int>(place.panel.c1) + CaptionOffset(place.panel, caption) + 1,
+                    caption);
+  PrintLines(ui, lines, place.firstLineRow, kLineColumn);
+  return withOk ? DrawButton(ui, place.ok, "OK", "o") : 0;
+}
 
-int DrawExplanation(Ui& ui, const Explanation& lines) {
-  ClearButtons(ui);
-  DrawPanel(ui, kExplanationPanel, Cp437(kCaption), kRaised);
-  const int ok = DrawButton(ui, kExplanationOkPanel, "OK", "o");
-  PrintLines(ui, lines, kExplanationFirstRow, kExplanationColumn);
-  return ok;
+void ShowExplainedSolution(QuizContext& c) {
+  const Explanation& lines = QuestionExplanation(c.data, c.quiz.CurrentQuestion);
+  DrawSolution(c.ui, c.data.bank);
+  DrawExplanationBeside(c.ui, c.data.bank, lines, true);
+  WaitForChoice(c.ui);
 }
 
 ViewButtons DrawExplainedSolution(Ui& ui, const QuestionBank& bank, const Explanation& lines,
                                   bool ownMarks) {
   const ViewButtons buttons = DrawSolution(ui, bank);
   if (ownMarks) DrawOwnMarks(ui, bank, buttons, kOwnMarkColour);
-  if (lines.empty()) return buttons;
-  const int shown = std::min(static_cast<int>(lines.size()), ExplanationRecord::kLines);
-  const int first = UsedQuestionLines(bank) + 2;
-  if (first - 1 + shown <= kQuestionRows) {
-    ScreenServices& s = ui.screen;
-    const int colour = s.TextColour();
-    s.SetTextColour(kBesideColour);
-    PrintLines(ui, lines, kQuestionRow + first - 1, kQuestionColumn);
-    s.SetTextColour(colour);
-  } else {
-    DrawPanel(ui, kExplanationPanel, Cp437(kCaption), kRaised);
-    PrintLines(ui, lines, kExplanationFirstRow, kExplanationColumn);
-  }
+  DrawExplanationBeside(ui, bank, lines, false);
   return buttons;
-}
-
-void ExplainSolution(QuizContext& c) {
-  Ui& ui = c.ui;
-  const Explanation& lines = QuestionExplanation(c.data, c.quiz.CurrentQuestion);
-  if (lines.empty()) return;
-  const int ok = DrawExplanation(ui, lines);
-  while (WaitForChoice(ui) != ok) {
-  }
 }
 
 }  // namespace drill

@@ -1,9 +1,12 @@
-// The panel "Erläuterung" after the solution view: why the right answers are
-// right, over the lower part of the screen, so that the question above stays
-// readable. A question without an explanation goes on as it always did.
+// The panel "Erläuterung" beside the solution view: why the right answers are
+// right, in the question area, so that every crossed answer stays in sight
+// while the trainee reads it. Below the question's text where both fit there,
+// over the question where they do not (the trainee has read it by then). A
+// question without an explanation shows the solution view alone, as it always did.
 #pragma once
 
 #include "data/Explanations.h"
+#include "data/QuestionBank.h"
 #include "quiz/Presentation.h"
 #include "quiz/Quiz.h"
 #include "ui/Panel.h"
@@ -11,28 +14,38 @@
 
 namespace drill {
 
-// The panel covers the answers and the frame's buttons, below the question's panel.
-inline constexpr Panel kExplanationPanel{2, 15, 78, 29};
-inline constexpr Panel kExplanationOkPanel{3, 27, 13, 28};
-inline constexpr int kExplanationFirstRow = 18;
-inline constexpr int kExplanationColumn = 6;
+// Where the panel stands for a question whose text ends on its line
+// `questionLines` and an explanation of `explanationLines` lines.
+struct ExplanationPlace {
+  bool beside = true;    // below the question's text, which stays in sight
+  Panel panel;           // always above the first answer's letter
+  int captionRow = 0;    // the caption, and the "OK" at the row's right end
+  int firstLineRow = 0;  // the explanation's first line; one line a row
+  Panel ok;              // the "OK" button
+};
+ExplanationPlace PlaceExplanation(int questionLines, int explanationLines);
 
-// Draws the panel with its lines and its "OK"; returns the number of the "OK".
-int DrawExplanation(Ui& ui, const Explanation& lines);
+// The number of the question's last line that holds more than blanks.
+int QuestionTextLines(const QuestionBank& bank);
 
-// The solution view and the explanation together, without a wait: the
-// explanation stands in the question's area below its text, one row apart, in
-// colour 1, so that the crossed answers stay in sight; where both do not fit
-// there, the panel "Erläuterung" without its "OK" covers the lower part. No
-// explanation: the solution view alone. With `ownMarks`, the trainee's marks
-// of the bank stand beside the crossed answers, their letters in kOwnMarkColour.
+// Over a solution view just drawn: the panel with the explanation's lines, and
+// its "OK" (hotkey "o") when `withOk`. Draws nothing for an empty explanation.
+// Returns the number of the "OK", or 0 when there is none.
+int DrawExplanationBeside(Ui& ui, const QuestionBank& bank, const Explanation& lines, bool withOk);
+
+// "Lösung" in the quiz: the solution view of the current question with its
+// explanation beside it, until one input, as the solution view alone waits:
+// the panel's "OK" (o, Enter, a click) goes on as every key and click of the
+// solution view does.
+void ShowExplainedSolution(QuizContext& context);
+
+// The solution view with the explanation beside it, without a wait, for the
+// exam's review, whose own buttons go on: the panel without its "OK". With
+// `ownMarks`, the trainee's marks of the bank stand beside the crossed answers,
+// their letters in kOwnMarkColour. No explanation: the solution view alone.
 // Returns the view's buttons.
 inline constexpr int kOwnMarkColour = 4;
 ViewButtons DrawExplainedSolution(Ui& ui, const QuestionBank& bank, const Explanation& lines,
                                   bool ownMarks);
-
-// After the solution view: the panel, when the current question has an
-// explanation, until its "OK" or the end of the run.
-void ExplainSolution(QuizContext& context);
 
 }  // namespace drill

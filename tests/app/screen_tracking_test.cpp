@@ -178,7 +178,9 @@ TEST(ScreenTracking, AWindowThatLearnsOnlyWhatChangedShowsEveryFrameOfARandomRun
   MarkNames(dir);
   std::set<std::string> seen;
   int frames = 0, runs = 0;
-  for (uint32_t seed = 1; seed <= 3; ++seed) {
+  // Seed 9's trainee also answers a question right at the second try, which
+  // the first three, at random, miss.
+  for (const uint32_t seed : {1u, 2u, 3u, 9u}) {
     int steps = 1500;
     while (steps > 0) {
       TrackingDevice device;

@@ -351,18 +351,21 @@ TEST(ExamReviewTest, TheExplanationStandsAtOnceBesideTheCrossedAnswers) {
   f.Keys({"f"}).ThenShot().Keys({"o"}).ThenShot().Keys({"o"});
   EXPECT_TRUE(f.RunExamToEnd());
   ASSERT_EQ(f.shots.size(), 2u);
-  // Below the question's line, one row apart, in colour 1; the answers in sight.
-  EXPECT_EQ(f.ShotRow(0, 6).substr(3), "Zu " + f.shown[4] + ": Ja ist richtig.");
-  EXPECT_GT(f.ColouredPixels(0, 6, 5, 1), 10);
+  // The panel "Erläuterung" below the question's line, as after "Lösung" in a
+  // quiz but without its "OK": the review's own buttons go on. The answers in sight.
+  EXPECT_EQ(f.ShotRow(0, 4).substr(3), f.shown[4]);
+  EXPECT_EQ(f.ShotRow(0, 6), std::string(34, ' ') + "Erläuterung");
+  EXPECT_EQ(f.ShotRow(0, 8).substr(5), "Zu " + f.shown[4] + ": Ja ist richtig.");
   EXPECT_EQ(f.ShotRow(0, 1).substr(0, 16), "  Fehler 1 von 1");
   EXPECT_NE(f.LetterOf(f.shots[0], "Ja"), "");
   EXPECT_GT(f.ColouredPixels(0, f.AnswerRow(f.shots[0], "Nein"), 3, 4), 10);
   EXPECT_EQ(f.ShotRow(1, 4).substr(9), "Ergebnis der Prüfung");
 }
 
-// Eight lines fit below a question of one line; below one of two they do not,
-// and the panel "Erläuterung" covers the lower part as after a practice question.
-TEST(ExamReviewTest, AnExplanationTooLongForTheQuestionsAreaStandsInThePanel) {
+// Seven lines fit below a question of one line; below one of two they do not,
+// and the panel "Erläuterung" takes the question's place. The answers stay in
+// sight either way, and the review's own buttons.
+TEST(ExamReviewTest, AnExplanationTooLongToStandBelowTheQuestionTakesItsPlace) {
   for (int questionLines : {1, 2}) {
     SCOPED_TRACE(questionLines);
     ExamFixture f;
@@ -373,7 +376,7 @@ TEST(ExamReviewTest, AnExplanationTooLongForTheQuestionsAreaStandsInThePanel) {
     f.Prepare(questions, "");
     f.Explain([](int n) {
       Explanation lines;
-      for (int l = 1; l <= 8; ++l)
+      for (int l = 1; l <= 7; ++l)
         lines.push_back("Frage " + std::to_string(n) + " Zeile " + std::to_string(l));
       return lines;
     });
@@ -382,14 +385,14 @@ TEST(ExamReviewTest, AnExplanationTooLongForTheQuestionsAreaStandsInThePanel) {
     f.Keys({"f"}).ThenShot().Keys({"e", "o"});
     EXPECT_TRUE(f.RunExamToEnd());
     ASSERT_EQ(f.shots.size(), 1u);
-    const std::string last = f.shown[0] + " Zeile 8";
-    if (questionLines == 1) {
-      EXPECT_EQ(f.ShotRow(0, 13).substr(3), last);
-      EXPECT_NE(f.LetterOf(f.shots[0], "Ja"), "");
-    } else {
-      EXPECT_EQ(f.ShotRow(0, 25).substr(5), last);
-      EXPECT_NE(f.ShotRow(0, 16).find("Erläuterung"), std::string::npos);
+    const int captionRow = questionLines == 1 ? 6 : 4;
+    EXPECT_EQ(f.ShotRow(0, 4).substr(3) == f.shown[0], questionLines == 1);
+    EXPECT_NE(f.ShotRow(0, captionRow).find("Erläuterung"), std::string::npos);
+    EXPECT_EQ(f.ShotRow(0, captionRow + 2 + 6).substr(5), f.shown[0] + " Zeile 7");
+    for (int r = 4; r <= 13; ++r) {
+      EXPECT_EQ(f.ShotRow(0, r).find("zweite Zeile"), std::string::npos) << "row " << r;
     }
+    EXPECT_NE(f.LetterOf(f.shots[0], "Ja"), "");
     EXPECT_NE(f.ShotRow(0, 28).find("weiter"), std::string::npos);
   }
 }

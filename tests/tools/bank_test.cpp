@@ -369,6 +369,47 @@ TEST(BankTest, CheckRefusesAControlCharacterInAnyTextAtItsLine) {
   }
 }
 
+// Below a question of n lines the quiz shows an explanation of 8 − n lines
+// beside the solution; check warns of a longer one, which takes the question's
+// place, at its first line. Four and four fit, five and four do not.
+TEST(BankTest, CheckWarnsWhereTheExplanationCanOnlyStandInTheQuestionsPlace) {
+  struct Case {
+    int textLines, explanationLines;
+    bool warns;
+  };
+  const Case cases[] = {{4, 4, false}, {5, 4, true},  {1, 7, false}, {1, 8, true},
+                        {10, 1, true}, {7, 1, false}, {3, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.textLines) + " and " + std::to_string(c.explanationLines));
+    Course course;
+    SourceQuestion q;
+    q.code = "0101010001";
+    q.place = {"fragen/01.txt", 1};
+    q.text.assign(c.textLines, "Frage");
+    q.answers = {{true, {"ja"}, {}, {}}};
+    q.explanation.assign(c.explanationLines, "weil");
+    for (int l = 0; l < c.explanationLines; ++l) q.explanationLineNumbers.push_back(20 + l);
+    course.questions = {q};
+    course.lessons = {{"Recht", "0101xxxxxx", {}, false, {"lektionen.txt", 1}}};
+    course.topics = {{"Thema", "0101xxxxxx", {}, false, {"themen.txt", 1}}};
+    course.complexes = {{"Recht", "0101xxxxxx", {}, true, {"komplexe.txt", 1}}};
+    course.logo.present = true;
+    course.logo.width = 640;
+    std::vector<std::string> found;
+    for (const Problem& p : CheckCourse(course)) {
+      if (Describe(p).find("Erläuterung") != std::string::npos) found.push_back(Describe(p));
+    }
+    std::vector<std::string> expected;
+    if (c.warns) {
+      expected.push_back("fragen/01.txt:20: Warnung: Frage und Erläuterung haben zusammen " +
+                         std::to_string(c.textLines + c.explanationLines) +
+                         " Zeilen (höchstens 8): nach der Lösung steht die Erläuterung an "
+                         "Stelle der Frage");
+    }
+    EXPECT_EQ(found, expected);
+  }
+}
+
 // Every run of questions of one complex is a file of its own; with more than
 // 999 runs the names still sort in the order of the questions.
 TEST(BankTest, DumpKeepsTheOrderOfTheQuestionsAtAnyNumberOfFiles) {

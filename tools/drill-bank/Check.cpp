@@ -87,6 +87,24 @@ void CheckExplanation(Checker& c, const SourceQuestion& q) {
   if (lines > 0 && !anyText) c.Warning(ExplanationLinePlace(q, 0), "die Erläuterung ist leer");
 }
 
+// After "Lösung" the quiz shows the explanation below the question's text
+// where both fit; a longer one takes the question's place, and the trainee
+// reads it without the question beside the crossed answers.
+void CheckExplanationBeside(Checker& c, const SourceQuestion& q) {
+  const int lines = static_cast<int>(q.explanation.size());
+  if (lines == 0 || lines > kMaxExplanationLines) return;
+  if (q.text.size() > QuestionRecord::kTextLines) return;
+  int textLines = 0;
+  for (size_t i = 0; i < q.text.size(); ++i) {
+    if (q.text[i].find_first_not_of(' ') != std::string::npos) textLines = static_cast<int>(i) + 1;
+  }
+  if (ExplanationFitsBeside(textLines, lines)) return;
+  c.Warning(ExplanationLinePlace(q, 0),
+            "Frage und Erläuterung haben zusammen " + std::to_string(textLines + lines) +
+                " Zeilen (höchstens " + std::to_string(kExplanationLinesBeside) +
+                "): nach der Lösung steht die Erläuterung an Stelle der Frage");
+}
+
 void CheckQuestion(Checker& c, const SourceQuestion& q) {
   const std::string code = c.Text(q.place, q.code);
   if (code.empty()) c.Error(q.place, "die Frage hat keinen Index-Code");
@@ -129,6 +147,7 @@ void CheckQuestion(Checker& c, const SourceQuestion& q) {
                          std::to_string(rows) + " Zeilen, höchstens 11)");
   }
   CheckExplanation(c, q);
+  CheckExplanationBeside(c, q);
 }
 
 // Calls `each` with the keys of an entry, one by one.
