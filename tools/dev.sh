@@ -34,12 +34,14 @@ FUZZ_PACKAGES="clang libclang-rt-14-dev"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libx11-dev libxtst-dev
   $PACKAGE_PACKAGES lintian desktop-file-utils $WINDOWS_PACKAGES $FUZZ_PACKAGES"
 
-# The browser build and its tests: Debian's emscripten, headless chromium
-# driven by puppeteer-core (from npm, locked in tests/web/package-lock.json).
-# A node that brings its own npm (not Debian's) conflicts with the npm package.
-WEB_PACKAGES="emscripten nodejs chromium python3"
+# The browser build: Debian's emscripten (which brings its node); python3 for
+# tools/dev.sh serve. Its tests add headless chromium driven by puppeteer-core
+# (from npm, locked in tests/web/package-lock.json). A node that brings its own
+# npm (not Debian's) conflicts with the npm package.
+WEB_PACKAGES="emscripten python3"
+WEB_TEST_PACKAGES="nodejs chromium"
 if ! command -v npm >/dev/null 2>&1; then
-  WEB_PACKAGES="$WEB_PACKAGES npm"
+  WEB_TEST_PACKAGES="$WEB_TEST_PACKAGES npm"
 fi
 
 install_missing() {
@@ -107,7 +109,8 @@ fuzz_targets() {
   done
 }
 
-# The desktop build's font generator and course tool, which the site is made with.
+# The desktop build's font generator, course tool and icon tool, which the
+# site is made with.
 build_host_tools() {
   # A build folder of its own is made without the tests, whose packages the
   # site does not need; one that is there keeps its choice.
@@ -116,7 +119,7 @@ build_host_tools() {
   else
     cmake --preset default -DBUILD_TESTING=OFF
   fi
-  cmake --build --preset default --target drill_font drill-bank
+  cmake --build --preset default --target drill_font drill-bank drill-icon
 }
 
 # The site in build-web/site/; $1 is the course source folder.
@@ -150,7 +153,7 @@ case "${1:-run}" in
     exec "$ROOT/build/src/drill"
     ;;
   test)
-    install_missing $BUILD_PACKAGES $TEST_PACKAGES $WEB_PACKAGES
+    install_missing $BUILD_PACKAGES $TEST_PACKAGES $WEB_PACKAGES $WEB_TEST_PACKAGES
     install_browser_driver
     # The tests on, also in a build folder that "run" set up without them.
     build default -DBUILD_TESTING=ON

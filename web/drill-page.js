@@ -1,15 +1,17 @@
 // The page around the trainer: it keeps one tab at a time on the trainee's
 // progress, reads the progress from the browser's IndexedDB before the program
-// starts, scales the canvas, ends the run when the tab is hidden or closed,
-// and saves and loads the progress as one file ("Lernstand sichern", "laden").
-// The device itself is in library_drill.js.
+// starts, gives the canvas the page's whole size at the screen's own pixels,
+// writes the progress back when the tab is hidden and ends the run when it is
+// closed, says in German which of the site's files failed and what the school
+// can do, keeps the site for use without a network (sw.js), and saves and loads
+// the progress as one file ("Lernstand sichern", "laden"). The device itself is
+// in library_drill.js.
 'use strict';
 
 (function() {
   const DATA_ROOT = '/daten';          // the IndexedDB mount
   const DATA_FOLDER = '/daten/drill';  // the program's data folder (web/main.cpp)
   const LOCK = 'drill-lernstand';
-  const WIDTH = 640, HEIGHT = 480;
 
   const canvas = document.getElementById('bild');
   const message = document.getElementById('meldung');
@@ -17,7 +19,10 @@
 
   function say(text) {
     message.textContent = text;
+    message.hidden = false;
   }
+  // A tap on a message puts it away: it may cover part of the picture.
+  message.addEventListener('click', () => { message.hidden = true; });
 
   // --- test hooks: a fixed clock (?uhr=2026-06-01T10:00:00) and seed (?zufall=1) ---
   const fixedClock = params.has('uhr') ? new Date(params.get('uhr')) : null;
@@ -31,7 +36,7 @@
     module: null,
     storageBroken: false,
     running: false,
-    endedBy: null,     // why the page ended the run: 'hidden', 'upload'
+    endedBy: null,     // why the page ended the run: 'closed', 'upload'
     waits: 0,          // waits begun, for the tests and benchmarks
     idleWaiters: [],
     startedAt: performance.now(),
@@ -61,13 +66,20 @@
       page.running = false;
       if (page.onEnded) page.onEnded(status, error);
     },
+    // Full screen, and on a phone turned to landscape where the browser lets
+    // the page lock it (most allow it only in full screen).
     toggleFullscreen() {
       const stage = document.documentElement;
       if (document.fullscreenElement) {
-        document.exitFullscreen();
+        document.exitFullscreen().catch(() => {});
       } else if (stage.requestFullscreen) {
-        stage.requestFullscreen().catch(() => {});
+        stage.requestFullscreen({navigationUI: 'hide'}).then(() => {
+          if (screen.orientation && screen.orientation.lock) {
+            return screen.orientation.lock('landscape');
+          }
+        }).catch(() => {});
       }
+      canvas.focus({preventScroll: true});
     },
     beep() {
       try {
@@ -84,43 +96,155 @@
     },
   };
 
-  // --- the canvas at the largest whole scale that fits; smaller screens shrink it ---
-  function layout() {
-    const bar = document.getElementById('leiste').offsetHeight +
-                document.getElementById('quer').offsetHeight;
-    const width = document.documentElement.clientWidth;
-    const height = document.documentElement.clientHeight - bar;
-    let scale = Math.floor(Math.min(width / WIDTH, height / HEIGHT));
-    if (scale < 1) scale = Math.max(0.1, Math.min(width / WIDTH, height / HEIGHT));
-    // Shrunk below its own size (a phone), smoothing keeps the letters readable.
-    canvas.style.imageRendering = scale < 1 ? 'auto' : '';
-    canvas.style.width = Math.floor(WIDTH * scale) + 'px';
-    canvas.style.height = Math.floor(HEIGHT * scale) + 'px';
+  // --- the canvas: the whole page at the screen's own pixels ---
+  // The device fits the picture into them by the desktop window's rule. The
+  // browser reports the exact device pixels where it can (a CSS size times a
+  // fractional ratio lands on whole pixels one way or the other); a report
+  // that does not fit the pixel ratio (an emulated screen) gives way to the
+  // CSS size times the ratio, rounded.
+  function fitCanvas(width, height) {
+    width = Math.max(1, width);
+    height = Math.max(1, height);
+    if (canvas.width === width && canvas.height === height) return;
+    canvas.width = width;
+    canvas.height = height;
+    const module = page.module;
+    if (module && module.drillWeb) module.drillWeb.resize();
   }
-  window.addEventListener('resize', layout);
-  window.addEventListener('load', layout);
-  layout();
-
-  // --- the site's files, under the version index.html read from fassung.txt ---
-  // A school that copies a new site replaces the program and its course
-  // together; under a new version no cached file of the old site is taken.
-  const SITE_VERSION = window.drillSiteVersion || '';
-
-  function siteFile(name) {
-    return SITE_VERSION ? name + '?v=' + encodeURIComponent(SITE_VERSION) : name;
+  function canvasSize(box) {
+    const ratio = window.devicePixelRatio || 1;
+    const width = canvas.clientWidth * ratio, height = canvas.clientHeight * ratio;
+    if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
+      return [box.inlineSize, box.blockSize];
+    }
+    return [Math.round(width), Math.round(height)];
   }
-
-  // Resolves when the program's script is there (a page of an older site has
-  // loaded it already).
-  function loadProgram() {
-    if (typeof createDrill === 'function') return Promise.resolve();
-    return new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = siteFile('drill.js');
-      script.onload = resolve;
-      script.onerror = reject;
-      document.body.appendChild(script);
+  if (typeof ResizeObserver === 'function') {
+    const observer = new ResizeObserver((entries) => {
+      const entry = entries[entries.length - 1];
+      fitCanvas(...canvasSize(entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0]));
     });
+    try {
+      observer.observe(canvas, {box: 'device-pixel-content-box'});
+    } catch (e) {
+      observer.observe(canvas);
+    }
+  }
+  // A zoom changes the pixel ratio, which not every browser reports to the observer.
+  window.addEventListener('resize', () => fitCanvas(...canvasSize(null)));
+  fitCanvas(...canvasSize(null));
+
+  // --- the controls in the corner: a menu button, and full screen for touch ---
+  const menuButton = document.getElementById('menue');
+  const controls = document.getElementById('leiste');
+  function showControls(open) {
+    controls.hidden = !open;
+    menuButton.setAttribute('aria-expanded', String(open));
+    if (!open) canvas.focus({preventScroll: true});
+  }
+  menuButton.addEventListener('click', () => showControls(controls.hidden));
+  canvas.addEventListener('pointerdown', () => { if (!controls.hidden) showControls(false); });
+  controls.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') showControls(false);
+  });
+  const canFullscreen = !!document.documentElement.requestFullscreen;
+  const fullscreenButton = document.getElementById('vollbild');
+  const cornerFullscreen = document.getElementById('vollbild-knopf');
+  fullscreenButton.hidden = !canFullscreen;
+  if (canFullscreen) cornerFullscreen.classList.add('geht');
+  fullscreenButton.addEventListener('click', () => {
+    showControls(false);
+    page.toggleFullscreen();
+  });
+  cornerFullscreen.addEventListener('click', () => page.toggleFullscreen());
+  document.addEventListener('fullscreenchange', () => {
+    fullscreenButton.textContent = document.fullscreenElement ? 'Vollbild beenden' : 'Vollbild';
+  });
+
+  // --- the site's files, on their way since the page began (index.html) ---
+  const COPY_ALL = 'Die Schule kann alle Dateien aus build-web/site/ zusammen neu auf den ' +
+                   'Webserver kopieren.';
+  class SiteFailure extends Error {}
+
+  // Whether a file came: the fetch's answer, or why there was none.
+  function arrived(name, got) {
+    if (got.error && !got.response) {
+      throw new SiteFailure('Drill kann nicht starten: ' + name + ' ließ sich nicht laden (keine ' +
+          'Verbindung zum Server). Bitte die Verbindung prüfen und die Seite neu laden. Nach ' +
+          'einem vollständigen Laden über https startet Drill auch ohne Netz.');
+    }
+    const response = got.response;
+    if (response.status === 404) {
+      throw new SiteFailure('Drill kann nicht starten: Die Datei ' + name + ' fehlt auf dem ' +
+                            'Server (Fehler 404). ' + COPY_ALL);
+    }
+    if (!response.ok) {
+      throw new SiteFailure('Drill kann nicht starten: Der Server gibt ' + name + ' nicht heraus ' +
+          '(Fehler ' + response.status + '). Die Schule kann im Webserver nachsehen, ob die ' +
+          'Datei lesbar ist und ausgeliefert werden darf.');
+    }
+    return response;
+  }
+
+  const contentType = (response) =>
+      (response.headers.get('Content-Type') || '').split(';')[0].trim().toLowerCase();
+
+  // A browser or server policy that forbids WebAssembly on this page.
+  const refusedHere = (error) =>
+      /refused|blocked|unsafe-eval|content.security|csp|not allowed/i.test(String(error && error.message));
+
+  // The program, compiled while it arrived (index.html); a server that gives
+  // the wrong type costs the streaming, not the start.
+  async function compileProgram() {
+    const got = await window.drillFiles.program;
+    const response = arrived('drill.wasm', got);
+    if (got.module) return got.module;
+    const type = contentType(response);
+    try {
+      if (got.error) throw got.error;
+      const program = await WebAssembly.compile(await response.arrayBuffer());
+      say('Der Server liefert drill.wasm als „' + (type || 'ohne Typ') + '“ statt als ' +
+          '„application/wasm“. Drill läuft trotzdem, startet aber langsamer. Die Schule kann im ' +
+          'Webserver für .wasm-Dateien den Typ application/wasm eintragen.');
+      return program;
+    } catch (error) {
+      if (refusedHere(error)) {
+        throw new SiteFailure('Drill kann nicht starten: Der Browser verweigert WebAssembly auf ' +
+            'dieser Seite (eine Sicherheitsrichtlinie des Servers oder des Browsers). Die Schule ' +
+            'kann im Webserver „Content-Security-Policy: script-src \'self\' ' +
+            '\'wasm-unsafe-eval\'“ erlauben oder die Richtlinie des Browsers (etwa der ' +
+            'Schulverwaltung) für diese Seite freigeben lassen.');
+      }
+      throw new SiteFailure('Drill kann nicht starten: drill.wasm ist keine gültige ' +
+          'WebAssembly-Datei (der Server liefert „' + (type || 'ohne Typ') + '“). ' + COPY_ALL);
+    }
+  }
+
+  async function courseData() {
+    const got = await window.drillFiles.course;
+    arrived('drill.data', got);
+    if (got.error) {
+      throw new SiteFailure('Drill kann nicht starten: drill.data kam nicht ganz an. Bitte die ' +
+                            'Seite neu laden.');
+    }
+    return got.bytes;
+  }
+
+  // Which file of the page itself did not come, with the server's answer.
+  async function missingScript(name) {
+    let status = 0;
+    try {
+      status = (await fetch(name, {method: 'HEAD', cache: 'no-store'})).status;
+    } catch (e) {
+      // No answer at all: said below.
+    }
+    if (status === 404) {
+      return 'Drill kann nicht starten: Die Datei ' + name + ' fehlt auf dem Server (Fehler ' +
+             '404). ' + COPY_ALL;
+    }
+    return 'Drill kann nicht starten: ' + name + ' ließ sich nicht laden oder nicht ausführen' +
+           (status ? ' (Antwort ' + status + ')' : ' (keine Verbindung zum Server)') + '. Der ' +
+           'Server muss .js-Dateien als text/javascript ausliefern. ' + COPY_ALL;
   }
 
   // --- the run ---
@@ -132,13 +256,23 @@
     module.drillWeb.input();
   }
 
-  // Resolves when the program ends (and its last sync is done).
-  function run() {
+  // Resolves when the program ends (and its last sync is done), or when it
+  // cannot start.
+  async function run() {
+    if (await newerSite()) return 0;
+    let program, data;
+    try {
+      if (typeof createDrill !== 'function') throw new SiteFailure(await missingScript('drill.js'));
+      [program, data] = await Promise.all([compileProgram(), courseData()]);
+    } catch (error) {
+      page.failed = true;
+      say(error instanceof SiteFailure ? error.message :
+          'Drill kann nicht starten: ' + String(error && error.message || error));
+      return 1;
+    }
     return new Promise((resolve) => {
       page.onEnded = (status, error) => {
-        if (page.endedBy === 'hidden') {
-          say('Drill wurde beendet, als der Tab verlassen wurde; der Lernstand ist gespeichert.');
-        } else if (page.endedBy !== 'upload') {
+        if (page.endedBy !== 'upload') {
           say(error ? 'Drill ist beendet, aber der Lernstand konnte nicht gespeichert werden.'
                     : 'Drill ist beendet; der Lernstand ist gespeichert. Neu laden, um weiter zu üben.');
         }
@@ -150,7 +284,29 @@
         noExitRuntime: true,
         print: (line) => console.log(line),
         printErr: (line) => console.warn(line),
-        locateFile: (name) => siteFile(name),
+        locateFile: (name) => name,
+        instantiateWasm: (imports, ready) => {
+          WebAssembly.instantiate(program, imports).then((instance) => ready(instance, program))
+              .catch((error) => {
+                page.failed = true;
+                say('Drill kann nicht starten: ' + (refusedHere(error) ?
+                    'Der Browser verweigert WebAssembly auf dieser Seite.' :
+                    'drill.wasm passt nicht zu drill.js. ' + COPY_ALL));
+                resolve(1);
+              });
+          return {};
+        },
+        // The course packed with the site, already here; one that does not fit
+        // drill.js (a half-copied site) is refused before anything reads it.
+        getPreloadedPackage: (name, size) => {
+          if (data.byteLength !== size) {
+            throw new SiteFailure('Drill kann nicht starten: drill.data passt nicht zu drill.js (' +
+                                  data.byteLength + ' statt ' + size + ' Bytes). ' + COPY_ALL);
+          }
+          const course = data;
+          data = null;
+          return course;
+        },
         preRun: [(module) => {
           const FS = module.FS;
           FS.mkdir(DATA_ROOT);
@@ -162,22 +318,74 @@
           });
         }],
       };
-      createDrill(options).then((module) => {
-        page.module = module;
-      });
+      try {
+        createDrill(options).then((module) => {
+          page.module = module;
+        });
+      } catch (error) {
+        page.failed = true;
+        say(error instanceof SiteFailure ? error.message : 'Drill kann nicht starten: ' + error);
+        resolve(1);
+        return;
+      }
       page.running = true;
       canvas.focus({preventScroll: true});
     });
   }
 
+  // A hidden tab (another tab in front, a locked phone) goes on: what the
+  // program saved is in IndexedDB already, written back before each wait; a
+  // change that has not gone there yet goes now, before the browser may
+  // freeze or discard the tab. Shown again, the program looks at its clock at
+  // once: an exam's time has run on meanwhile. Only closing the tab ends the
+  // run, as "Beenden" does.
+  function storeNow() {
+    const web = page.module && page.module.drillWeb;
+    if (page.running && web) web.storeWhileAsleep();
+  }
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') {
-      quit('hidden');
-    } else if (page.endedBy === 'hidden') {
-      location.reload();
+      storeNow();
+    } else if (page.running && page.module && page.module.drillWeb) {
+      page.module.drillWeb.input();
     }
   });
+  document.addEventListener('freeze', storeNow);
   window.addEventListener('pagehide', () => quit('closed'));
+
+  // --- the site kept in the browser for use without a network (sw.js) ---
+  // A new site on the server is stored whole in the background while the old
+  // one runs; the next start takes it, all files at once.
+  async function newerSite() {
+    const workers = navigator.serviceWorker;
+    if (!workers || !workers.controller) return false;
+    const registration = await workers.getRegistration();
+    const waiting = registration && registration.waiting;
+    if (!waiting) return false;
+    await new Promise((resolve) => {
+      workers.addEventListener('controllerchange', resolve, {once: true});
+      waiting.postMessage('uebernehmen');
+    });
+    location.reload();
+    return true;
+  }
+
+  function keepSite() {
+    const workers = navigator.serviceWorker;
+    if (!workers || !window.isSecureContext) return;
+    workers.register('sw.js', {updateViaCache: 'none'}).then((registration) => {
+      page.siteKept = registration;
+      // Every visit with a network asks the server for a newer site.
+      if (workers.controller) registration.update().catch(() => {});
+      registration.addEventListener('updatefound', () => {
+        const next = registration.installing;
+        if (!next || !workers.controller) return;
+        next.addEventListener('statechange', () => {
+          if (next.state === 'installed') page.newSiteStored = true;
+        });
+      });
+    }).catch((error) => console.warn('sw.js:', error && error.message));
+  }
 
   // One tab at a time works on the progress: a second one waits until the
   // first has ended its run, then starts with what the first saved.
@@ -188,8 +396,8 @@
     }
     navigator.locks.request(LOCK, {ifAvailable: true}, (lock) => {
       if (lock) return run();
-      say('Drill ist schon in einem anderen Tab geöffnet. Dieser Tab wartet, bis Drill dort ' +
-          'beendet oder der Tab geschlossen wird, damit kein Lernstand verloren geht.');
+      say('Drill ist schon in einem anderen Tab geöffnet. Dieser Tab wartet, bis der Tab dort ' +
+          'geschlossen oder Drill beendet wird, damit kein Lernstand verloren geht.');
       return navigator.locks.request(LOCK, () => {
         say('');
         return run();
@@ -450,6 +658,11 @@
     pack: () => Array.from(packFiles(folderFiles(page.module.FS))),
     load: (bytes) => { page.test = true; return loadProgress(new Blob([new Uint8Array(bytes)])); },
     syncs: () => page.module.drillWeb.syncs.slice(),
+    // The picture pixel the device last put the pointer on.
+    pointerPixel: () => {
+      const packed = page.module._drill_pointer_pixel(page.module.drillWeb.device);
+      return {x: packed >> 16, y: packed & 0xFFFF};
+    },
   };
 
   if (typeof WebAssembly !== 'object') {
@@ -457,7 +670,6 @@
         'Browser verwenden (Chrome, Edge, Firefox oder Safari).');
     return;
   }
-  loadProgram().then(start, () => {
-    say('Drill konnte nicht geladen werden. Bitte die Seite neu laden.');
-  });
+  keepSite();
+  start();
 })();

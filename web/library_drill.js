@@ -1,5 +1,8 @@
 // The page's half of the browser device (src/platform/WebDevice.cpp): the
-// canvas, the page's keys, pointer and touch, the clock, and the waits.
+// canvas, the page's keys, pointer and touch, the clock, and the waits. The
+// canvas has as many pixels as the screen shows of it (its CSS size times the
+// device pixel ratio); the device scales the picture into them and the page
+// puts the changed part on the canvas straight from the program's memory.
 //
 // A wait sleeps on a promise (Asyncify) that the next input or a timer at the
 // wait's deadline resolves; nothing runs while the page is idle. The program is
@@ -25,10 +28,10 @@ mergeInto(LibraryManager.library, {
     timer: null,
     dirty: false,      // a data file changed since the last write-back
     syncs: [],         // milliseconds of each write-back, for the benchmarks
-    image: null,
+    image: null,       // the image data over the device's canvas pixels
     context: null,
     wakeUps: 0,        // how often a wait ended, for the benchmarks
-    keyAt: 0,          // performance.now() of the last key press
+    keyAt: 0,          // the time stamp of the last key press's event
     presentAt: 0,      // and of the last frame put on the canvas
 
     // Marks the folder changed whenever the program writes under it. A
@@ -102,6 +105,12 @@ mergeInto(LibraryManager.library, {
       };
     },
 
+    // While the program sleeps, writes back what changed without a flush (a
+    // tab that goes into the background may be frozen or discarded next).
+    storeWhileAsleep: function() {
+      if (drillWeb.wake && drillWeb.dirty) FS.syncfs(false, () => {});
+    },
+
     // Writes the folder back when it changed; `done` gets the error, or null.
     sync: function(done) {
       if (!drillWeb.dirty) { done(null); return; }
@@ -130,7 +139,7 @@ mergeInto(LibraryManager.library, {
 
     keyDown: function(event) {
       if (!drillWeb.device || event.isComposing) return;
-      drillWeb.keyAt = performance.now();
+      drillWeb.keyAt = event.timeStamp;
       const action = drillWeb.withText(event.key, (key) => Module['_drill_key_down'](
           drillWeb.device, key, event.ctrlKey, event.altKey, event.metaKey));
       if (action & 1) event.preventDefault();
@@ -144,13 +153,24 @@ mergeInto(LibraryManager.library, {
       drillWeb.input();
     },
 
+    // The pointer in the canvas's device pixels; the device maps them to the
+    // picture by the rule it draws with.
     pointer: function(event, buttons) {
       if (!drillWeb.device) return;
-      const rect = Module.drillPage.canvas.getBoundingClientRect();
-      Module['_drill_pointer'](drillWeb.device, Math.floor(event.clientX - rect.left),
-                               Math.floor(event.clientY - rect.top), Math.round(rect.width),
-                               Math.round(rect.height), buttons);
+      const canvas = Module.drillPage.canvas;
+      const rect = canvas.getBoundingClientRect();
+      const x = Math.floor((event.clientX - rect.left) * canvas.width / rect.width);
+      const y = Math.floor((event.clientY - rect.top) * canvas.height / rect.height);
+      Module['_drill_pointer'](drillWeb.device, x, y, buttons);
       drillWeb.input();
+    },
+
+    // The canvas took a new size (a resize, a rotation, a zoom): drawn anew at once.
+    resize: function() {
+      if (drillWeb.device) {
+        const canvas = Module.drillPage.canvas;
+        Module['_drill_resize'](drillWeb.device, canvas.width, canvas.height);
+      }
     },
 
     listen: function() {
@@ -193,19 +213,31 @@ mergeInto(LibraryManager.library, {
   drill_web_attach: function(device) {
     drillWeb.device = device;
     if (!device) return;
-    const canvas = Module.drillPage.canvas;
-    drillWeb.context = canvas.getContext('2d', {alpha: false});
-    drillWeb.image = drillWeb.context.createImageData(canvas.width, canvas.height);
+    drillWeb.context = Module.drillPage.canvas.getContext('2d', {alpha: false});
     drillWeb.track(Module.drillPage.dataFolder);
     drillWeb.watchStore();
     drillWeb.listen();
     Module.drillWeb = drillWeb;
   },
 
+  drill_web_canvas_size: function() {
+    const canvas = Module.drillPage.canvas;
+    return canvas.width << 16 | canvas.height;
+  },
+
+  // The image data is a view of the device's pixels, made anew only when they
+  // moved or the memory grew: putting the changed part on the canvas is the
+  // one copy.
   drill_web_present__deps: ['$drillWeb'],
-  drill_web_present: function(rgba, x, y, width, height) {
-    const image = drillWeb.image;
-    image.data.set(HEAPU8.subarray(rgba, rgba + image.data.length));
+  drill_web_present: function(pixels, canvasWidth, canvasHeight, x, y, width, height) {
+    const canvas = Module.drillPage.canvas;
+    if (canvas.width !== canvasWidth || canvas.height !== canvasHeight) return;
+    let image = drillWeb.image;
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels ||
+        image.width !== canvasWidth || image.height !== canvasHeight) {
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, canvasWidth * canvasHeight * 4);
+      image = drillWeb.image = new ImageData(bytes, canvasWidth, canvasHeight);
+    }
     drillWeb.context.putImageData(image, 0, 0, x, y, width, height);
     drillWeb.presentAt = performance.now();
   },

@@ -1,9 +1,14 @@
-// The site in headless chromium, measured: the first visit and a reload to a
-// finished main menu, the .wasm's gzip size, what the page costs while it
-// waits on a question and in the main menu, a key to its frame, and a save
-// with its write-back to IndexedDB.
+// The site in headless chromium, measured: the first visit, a reload and an
+// offline start to a finished main menu and a key to its frame, each beside
+// the smallest emscripten page that draws one 640×480 frame (built here with
+// emcc, served by the same server, in the same run); a full redraw of a
+// 1920×1440-pixel canvas; the .wasm's gzip size; what the page costs while it
+// waits on a question and in the main menu; and a save with its write-back to
+// IndexedDB.
 //   node bench/web/page_bench.mjs [build-web/site]   (after tools/dev.sh web)
-import {readFileSync} from 'node:fs';
+import {execFileSync} from 'node:child_process';
+import {cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {gzipSync} from 'node:zlib';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -44,21 +49,143 @@ async function idle(page, seconds) {
   };
 }
 
-const server = await serve(site);
+// The reference: one 640×480 frame from wasm memory onto a canvas at the
+// start, and a key that redraws one 8×16 cell, as the trainer's page does it.
+const REFERENCE_C = `
+#include <emscripten.h>
+#include <stdint.h>
+static uint32_t pixels[640 * 480];
+EM_JS(void, present, (uint32_t* p, int x, int y, int w, int h), {
+  if (!Module.image) {
+    Module.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, p, 640 * 480 * 4), 640, 480);
+    Module.context = document.getElementById('bild').getContext('2d', {alpha: false});
+  }
+  Module.context.putImageData(Module.image, 0, 0, x, y, w, h);
+  window.drawnAt = performance.now();
+});
+EMSCRIPTEN_KEEPALIVE void key(int n) {
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) pixels[y * 640 + x] = 0xFF000000u | (uint32_t)(n * 0x10101 + x * y);
+  present(pixels, 0, 0, 8, 16);
+}
+int main(void) {
+  for (int i = 0; i < 640 * 480; ++i) pixels[i] = 0xFFCBCBCBu ^ (uint32_t)(i & 0xFF);
+  present(pixels, 0, 0, 640, 480);
+  return 0;
+}
+`;
+const REFERENCE_HTML = `<!DOCTYPE html><html><head><meta charset="utf-8"></head><body>
+<canvas id="bild" width="640" height="480" tabindex="0"></canvas>
+<script>
+  var Module = {};
+  document.getElementById('bild').addEventListener('keydown', (event) => {
+    window.keyAt = event.timeStamp;
+    Module._key(event.key.charCodeAt(0));
+  });
+</script><script src="reference.js"></script></body></html>`;
+
+function buildReference(folder) {
+  mkdirSync(folder, {recursive: true});
+  writeFileSync(join(folder, 'reference.c'), REFERENCE_C);
+  writeFileSync(join(folder, 'index.html'), REFERENCE_HTML);
+  execFileSync('emcc', [join(folder, 'reference.c'), '-O2', '-o', join(folder, 'reference.js'),
+                        '-sEXPORTED_FUNCTIONS=_main,_key'], {stdio: 'inherit'});
+}
+
+// Milliseconds from the start of the navigation to the reference's frame.
+async function referenceFrame(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.drawnAt > 0, {polling: 10});
+  return page.evaluate(() => window.drawnAt);
+}
+
+const work = mkdtempSync(join(tmpdir(), 'drill-page-bench-'));
+buildReference(join(work, 'site', 'reference'));
+cpSync(site, join(work, 'site'), {recursive: true});
+const server = await serve(join(work, 'site'));
+const referenceUrl = server.url + 'reference/index.html';
 const browser = await launch();
 try {
-  const first = [], reload = [];
+  const first = [], reload = [], offline = [], referenceFirst = [], referenceReload = [];
   for (let i = 0; i < ROUNDS; i++) {
+    const reference = await browser.createBrowserContext();
+    const referencePage = await reference.newPage();
+    referenceFirst.push(await referenceFrame(referencePage, referenceUrl));
+    referenceReload.push(await referenceFrame(referencePage, referenceUrl));
+    await reference.close();
     const context = await browser.createBrowserContext();
     const page = await open(context, server.url);
     first.push(await menuShownAt(page));
+    // The worker has stored the site: the reload and the offline start come from it.
+    await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      if (registration.active.state !== 'activated') {
+        await new Promise((resolve) => registration.active.addEventListener('statechange', resolve));
+      }
+    });
     await page.reload();
     await settle(page);
     reload.push(await menuShownAt(page));
+    await page.setOfflineMode(true);
+    await page.reload();
+    await settle(page);
+    offline.push(await menuShownAt(page));
     await context.close();
   }
+  report('reference: first visit to its frame', median(referenceFirst), 'ms');
+  report('reference: reload to its frame', median(referenceReload), 'ms');
   report('first visit to the main menu', median(first), 'ms', 500);
   report('reload to the main menu', median(reload), 'ms', 150);
+  report('offline start to the main menu', median(offline), 'ms');
+  report('first visit / reference', median(first) / median(referenceFirst), '×', 1.5);
+  report('reload / reference', median(reload) / median(referenceReload), '×', 1.5);
+  report('offline start / reload', median(offline) / median(reload), '×', 1.5);
+
+  // A key to its frame, beside the reference's.
+  {
+    const reference = await browser.createBrowserContext();
+    const referencePage = await reference.newPage();
+    await referenceFrame(referencePage, referenceUrl);
+    await referencePage.focus('#bild');
+    const referenceKeys = [];
+    for (let i = 0; i < 20; i++) {
+      await referencePage.keyboard.press(i % 2 ? 'a' : 'b');
+      referenceKeys.push(await referencePage.evaluate(() => window.drawnAt - window.keyAt));
+    }
+    await reference.close();
+    const context = await browser.createBrowserContext();
+    const page = await open(context, server.url);
+    for (const k of ['a', 'l', 'h', 'o']) await key(page, k);
+    const keys = [];
+    for (let i = 0; i < 20; i++) {
+      await key(page, i % 2 ? 'a' : 'b');
+      keys.push(await page.evaluate(() => {
+        const web = drillTest.page.module.drillWeb;
+        return web.presentAt - web.keyAt;
+      }));
+    }
+    report('reference: a key to the canvas', median(referenceKeys), 'ms');
+    report('a key to the canvas', median(keys), 'ms');
+    report('a key / reference', median(keys) / median(referenceKeys), '×', 1.2);
+
+    // All of a 1920×1440 canvas drawn anew: scaled from the picture and put on it.
+    await page.setViewport({width: 1920, height: 1440});
+    await page.waitForFunction(() => document.getElementById('bild').width === 1920);
+    const redraws = await page.evaluate(() => {
+      const module = drillTest.page.module, device = module.drillWeb.device;
+      const took = [];
+      for (let i = 0; i < 15; i++) {
+        const start = performance.now();
+        // A size of one pixel less makes the device draw all of it again.
+        module._drill_resize(device, 1920, 1440 - (i & 1));
+        took.push(performance.now() - start);
+      }
+      module._drill_resize(device, 1920, 1440);
+      return took;
+    });
+    report('full redraw, 1920×1440 pixels', median(redraws), 'ms', 4);
+    await context.close();
+  }
   report('.wasm gzip -9', gzipSync(readFileSync(join(site, 'drill.wasm')), {level: 9}).length / 1024,
          'KB', 250);
 
@@ -91,17 +218,6 @@ try {
   report('question: timers a second', question.timers, '/s', 0);
   report('question: main thread busy', question.cpu, '%');
 
-  // A key to its frame: ticking an answer and taking the tick back.
-  const delays = [];
-  for (let i = 0; i < 20; i++) {
-    await key(measured, i % 2 ? 'a' : 'b');
-    delays.push(await measured.evaluate(() => {
-      const web = drillTest.page.module.drillWeb;
-      return web.presentAt - web.keyAt;
-    }));
-  }
-  report('key to its frame', median(delays), 'ms', 16);
-
   // Quit saves the quiz's progress files, each flushed into IndexedDB.
   const before = (await measured.evaluate(() => drillTest.syncs())).length;
   await key(measured, 'q');
@@ -113,4 +229,5 @@ try {
 } finally {
   await browser.close();
   server.close();
+  rmSync(work, {recursive: true, force: true});
 }

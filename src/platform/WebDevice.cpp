@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Scaling.h"
@@ -11,7 +12,11 @@
 // The page's half, in web/library_drill.js.
 extern "C" {
 void drill_web_attach(drill::WebDevice* device);
-void drill_web_present(const uint8_t* rgba, int x, int y, int width, int height);
+// The canvas's size in device pixels, as width << 16 | height.
+int drill_web_canvas_size();
+// Puts the part (x, y, width, height) of the canvas pixels on the canvas.
+void drill_web_present(const uint32_t* pixels, int canvasWidth, int canvasHeight, int x, int y,
+                       int width, int height);
 // Sleeps until an input or `milliseconds` (< 0: no deadline); writes the data
 // folder back first when it changed.
 void drill_web_wait(double milliseconds);
@@ -35,8 +40,10 @@ constexpr size_t kKeyBufferSize = 64;
 
 }  // namespace
 
-WebDevice::WebDevice() : rgba_(static_cast<size_t>(kWidth) * kHeight * 4, 0) {
+WebDevice::WebDevice() {
   drill_web_attach(this);
+  const int size = drill_web_canvas_size();
+  Resize(size >> 16, size & 0xFFFF);
 }
 
 WebDevice::~WebDevice() {
@@ -57,8 +64,8 @@ void WebDevice::Text(const char* utf8) {
   for (std::string& key : TypedKeys(utf8)) PushKey(std::move(key));
 }
 
-void WebDevice::Pointer(int x, int y, int width, int height, int buttons) {
-  const FramePoint point = ToFramePoint({0, 0, width, height}, x, y);
+void WebDevice::Pointer(int x, int y, int buttons) {
+  const FramePoint point = ToFramePoint(view_, x, y);
   mouse_.x = point.x;
   mouse_.y = point.y;
   buttonsPressed_ |= buttons & ~mouse_.buttons;
@@ -69,24 +76,44 @@ void WebDevice::PushKey(std::string key) {
   if (keys_.size() < kKeyBufferSize) keys_.push_back(std::move(key));
 }
 
+void WebDevice::Resize(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == canvasWidth_ && height == canvasHeight_ && !canvas_.empty()) return;
+  canvasWidth_ = width;
+  canvasHeight_ = height;
+  view_ = FitPicture(width, height);
+  canvas_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  Draw({0, 0, kWidth, kHeight}, true);
+}
+
 void WebDevice::Present(const Framebuffer& frame) {
   const FrameChange change = shown_.Take(frame);
-  const PixelArea& area = change.area;
-  if (area.Empty()) return;
-  std::array<uint32_t, 16> rgb;
-  for (int i = 0; i < 16; ++i) rgb[i] = ToRgb(shown_.Palette()[i]);
-  const uint8_t* pixels = shown_.Pixels();
-  for (int y = area.y; y < area.y + area.height; ++y) {
-    for (int x = area.x; x < area.x + area.width; ++x) {
-      const uint32_t colour = rgb[pixels[y * kWidth + x]];
-      uint8_t* out = &rgba_[(static_cast<size_t>(y) * kWidth + x) * 4];
-      out[0] = static_cast<uint8_t>(colour >> 16);
-      out[1] = static_cast<uint8_t>(colour >> 8);
-      out[2] = static_cast<uint8_t>(colour);
-      out[3] = 0xFF;
-    }
+  if (!change.area.Empty()) Draw(change.area, change.newColours);
+}
+
+void WebDevice::Draw(const PixelArea& area, bool full) {
+  // Memory order R, G, B, A is what the canvas's image data reads.
+  std::array<uint32_t, 16> colours;
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = ToRgb(shown_.Palette()[i]);
+    colours[i] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
   }
-  drill_web_present(rgba_.data(), area.x, area.y, area.width, area.height);
+  PixelArea out{0, 0, canvasWidth_, canvasHeight_};
+  if (full) {
+    // The frame around the picture in its colour 0, as in the window.
+    std::fill(canvas_.begin(), canvas_.end(), shown_.HasFrame() ? colours[0] : 0xFF000000u);
+  } else {
+    out = OutputArea(area, view_);
+  }
+  if (shown_.HasFrame()) {
+    ScaleInto(shown_.Pixels(), colours.data(), view_, OutputArea(area, view_), canvas_.data(),
+              canvasWidth_);
+  }
+  if (!out.Empty()) {
+    drill_web_present(canvas_.data(), canvasWidth_, canvasHeight_, out.x, out.y, out.width,
+                      out.height);
+  }
 }
 
 std::string WebDevice::PollKey() {
@@ -169,9 +196,18 @@ EMSCRIPTEN_KEEPALIVE void drill_text(drill::WebDevice* device, const char* utf8)
   device->Text(utf8);
 }
 
-EMSCRIPTEN_KEEPALIVE void drill_pointer(drill::WebDevice* device, int x, int y, int width,
-                                        int height, int buttons) {
-  device->Pointer(x, y, width, height, buttons);
+EMSCRIPTEN_KEEPALIVE void drill_pointer(drill::WebDevice* device, int x, int y, int buttons) {
+  device->Pointer(x, y, buttons);
+}
+
+EMSCRIPTEN_KEEPALIVE void drill_resize(drill::WebDevice* device, int width, int height) {
+  device->Resize(width, height);
+}
+
+// The picture pixel under the pointer, as x << 16 | y.
+EMSCRIPTEN_KEEPALIVE int drill_pointer_pixel(drill::WebDevice* device) {
+  const drill::FramePoint point = device->PointerPixel();
+  return point.x << 16 | point.y;
 }
 
 EMSCRIPTEN_KEEPALIVE void drill_quit(drill::WebDevice* device) {

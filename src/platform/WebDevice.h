@@ -1,9 +1,10 @@
 // The trainer in a browser tab, compiled with emscripten: the picture goes onto
-// the page's canvas, only the part that changed; keys, mouse and touch come
-// from the page (web/library_drill.js), and a wait sleeps on a promise that the
-// next input or the wait's deadline resolves, so an idle page costs nothing.
-// Before each wait the data folder, which lives in the browser's IndexedDB, is
-// written back when it changed.
+// the page's canvas at the canvas's own device pixels, fitted and scaled by the
+// same rule as the desktop window (platform/Scaling), so it is sharp at every
+// size and zoom; keys, mouse and touch come from the page (web/library_drill.js),
+// and a wait sleeps on a promise that the next input or the wait's deadline
+// resolves, so an idle page costs nothing. Before each wait the data folder,
+// which lives in the browser's IndexedDB, is written back when it changed.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 
 #include "platform/Device.h"
 #include "platform/PresentedFrame.h"
+#include "platform/Scaling.h"
 
 namespace drill {
 
@@ -33,8 +35,12 @@ class WebDevice : public Device {
   // stop the browser's default, bit 1 switch full screen.
   int KeyDown(const char* key, bool ctrl, bool alt, bool meta);
   void Text(const char* utf8);
-  // The pointer at (x, y) of a canvas shown width × height CSS pixels large.
-  void Pointer(int x, int y, int width, int height, int buttons);
+  // The pointer at device pixel (x, y) of the canvas.
+  void Pointer(int x, int y, int buttons);
+  // The canvas now has width × height device pixels: all of it is drawn anew.
+  void Resize(int width, int height);
+  // The picture pixel the pointer was last on, for the page's tests.
+  FramePoint PointerPixel() const { return {mouse_.x, mouse_.y}; }
   void RequestQuit() { quit_ = true; }
 
   // --- Device ---
@@ -54,9 +60,16 @@ class WebDevice : public Device {
 
  private:
   void PushKey(std::string key);
+  // Scales the picture area into the canvas's pixels and hands them over;
+  // `full` draws the frame around the picture too.
+  void Draw(const PixelArea& area, bool full);
 
-  PresentedFrame shown_;       // the last presented frame
-  std::vector<uint8_t> rgba_;  // what the canvas shows, R, G, B, A a pixel
+  PresentedFrame shown_;
+  // What the canvas shows, R, G, B, A a pixel in memory order; the page puts
+  // its changed part on the canvas straight from here.
+  std::vector<uint32_t> canvas_;
+  int canvasWidth_ = 0, canvasHeight_ = 0;
+  Viewport view_;
 
   std::deque<std::string> keys_;
   MouseState mouse_;

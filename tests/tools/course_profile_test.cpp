@@ -72,7 +72,6 @@ TEST(CourseProfileTest, CountsThePatternsOfTheOldCourse) {
   EXPECT_EQ(p.wrongAnswers, 667);
   std::set<std::string> all;
   for (const auto& [kind, words] : kWarnings) all.insert(kind);
-  all.erase("absolute");  // the old course claimed as much in its right answers
   EXPECT_EQ(WarningKinds(ReadCourse(kFixtures / "course-patterned")), all);
 }
 
@@ -184,6 +183,44 @@ TEST(CourseProfileTest, WarnsOfEachPatternAndNotOfAnEvenSpread) {
   }
 }
 
+// The even course with "nur" put before the first `wrong` wrong answers and
+// the first `right` right ones; of its 270 answers 107 are wrong.
+Course WithAbsoluteWords(int wrong, int right) {
+  Course course = EvenCourse([](SourceQuestion&) {});
+  for (SourceQuestion& q : course.questions) {
+    for (SourceAnswer& a : q.answers) {
+      int& left = a.right ? right : wrong;
+      if (left > 0) {
+        a.lines[0] = "nur " + a.lines[0];
+        --left;
+      }
+    }
+  }
+  return course;
+}
+
+// An absolute word is judged by a margin of 5 points of the answers that hold
+// one and a whole answer, with no allowance for chance: a file whose "nur"
+// stands in a quarter of the wrong answers and few right ones is told.
+TEST(CourseProfileTest, WarnsOfAbsoluteWordsBeyondAWholeAnswerAndFivePoints) {
+  const struct {
+    int wrong, right;
+    bool warned;
+  } cases[] = {
+      {7, 2, true},     // 7 of 9 wrong, as in a file once: 3.4 answers beyond the even 3.6
+      {2, 0, true},     // 1.2 answers beyond the even 0.8
+      {1, 0, false},    // 0.6 answers beyond: less than one
+      {45, 55, true},   // 5.4 points beyond the even 39.6 of 100
+      {44, 56, false},  // 4.4 points
+      {4, 6, false},    // as often in wrong as in right answers
+      {0, 9, false},
+  };
+  for (const auto& [wrong, right, warned] : cases) {
+    EXPECT_EQ(WarningKinds(WithAbsoluteWords(wrong, right)).contains("absolute"), warned)
+        << wrong << " wrong and " << right << " right answers with an absolute word";
+  }
+}
+
 // A file of a balanced course whose one right answer is always the longest
 // and the first: the whole course hides it, the file and its complex do not.
 TEST(CourseProfileTest, JudgesEveryFileAndComplexNotOnlyTheWholeCourse) {
@@ -289,6 +326,26 @@ TEST(BundledCourseTest, LeavesNoPatternToLearn) {
   }
   EXPECT_LE(p.onlyLongest.hits * 100, p.oneRight * 30);
   EXPECT_TRUE(ProfileWarnings(p).empty());
+}
+
+// A trainee who learns "an answer with nur is wrong" gains nothing in any
+// file, any complex or the whole course: an absolute word stands at most as
+// often in the wrong answers as in the right ones.
+TEST(BundledCourseTest, ClaimsNoMoreAbsolutelyInWrongAnswersThanInRightOnes) {
+  const Course course = ReadCourse(fs::path(DRILL_SOURCE_DIR) / "sample/kurs");
+  std::map<std::string, std::vector<const SourceQuestion*>> parts;
+  for (const SourceQuestion& q : course.questions) {
+    for (const std::string& part : {q.place.file, "Komplex " + q.code.substr(0, 2), std::string()})
+      parts[part].push_back(&q);
+  }
+  ASSERT_GT(parts.size(), 20u);
+  for (const auto& [part, questions] : parts) {
+    const CourseProfile p = ProfileOf(questions);
+    EXPECT_LE(p.wrongAbsolute * p.rightAnswers, p.rightAbsolute * p.wrongAnswers)
+        << (part.empty() ? "the course" : part) << ": " << p.wrongAbsolute << " of "
+        << p.wrongAnswers << " wrong, " << p.rightAbsolute << " of " << p.rightAnswers
+        << " right answers";
+  }
 }
 
 const SourceQuestion* Find(const Course& course, const std::string& code) {

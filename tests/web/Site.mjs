@@ -73,27 +73,76 @@ export async function type(page, text) {
   for (const character of text) await key(page, character);
 }
 
-// A left click on the picture's pixel (x, y), wherever the page has put it.
+// Where the picture stands on a canvas of width × height device pixels, and
+// the first device pixel of picture pixel i on a side: the desktop window's
+// rule (platform/Scaling), which the tap test holds the page to.
+export function fitPicture(width, height) {
+  let w = width, h = height;
+  if (width * HEIGHT <= height * WIDTH) h = Math.max(1, Math.floor(width * HEIGHT / WIDTH));
+  else w = Math.max(1, Math.floor(height * WIDTH / HEIGHT));
+  return {x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), width: w, height: h};
+}
+export const firstOutput = (i, outputSize, pictureSize) =>
+    Math.floor((i * outputSize + pictureSize - 1) / pictureSize);
+
+// The canvas's size in device pixels and its box on the page in CSS pixels.
+export async function canvasPlace(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('bild');
+    const box = canvas.getBoundingClientRect();
+    return {width: canvas.width, height: canvas.height, left: box.left, top: box.top,
+            cssWidth: box.width, cssHeight: box.height, ratio: window.devicePixelRatio};
+  });
+}
+
+// The CSS point in the middle of picture pixel (x, y), wherever the page has put it.
+export async function pixelPoint(page, x, y) {
+  const place = await canvasPlace(page);
+  const view = fitPicture(place.width, place.height);
+  const middle = (i, size, picture) =>
+      (firstOutput(i, size, picture) + firstOutput(i + 1, size, picture)) / 2;
+  return {x: place.left + (view.x + middle(x, view.width, WIDTH)) * place.cssWidth / place.width,
+          y: place.top + (view.y + middle(y, view.height, HEIGHT)) * place.cssHeight / place.height};
+}
+
+// A left click on the picture's pixel (x, y).
 export async function click(page, x, y) {
-  const box = await (await page.$('#bild')).boundingBox();
-  await page.mouse.click(box.x + (x + 0.5) * box.width / WIDTH,
-                         box.y + (y + 0.5) * box.height / HEIGHT);
+  const point = await pixelPoint(page, x, y);
+  await page.mouse.click(point.x, point.y);
   await settle(page);
 }
 
-// The canvas as R, G, B bytes a pixel.
-export async function canvasRgb(page) {
-  const rgba = Buffer.from(await page.evaluate(() => {
+// The whole canvas as R, G, B bytes a device pixel, with its size.
+export async function canvasPixels(page) {
+  const got = await page.evaluate(() => {
     const canvas = document.getElementById('bild');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) {
       text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     }
-    return btoa(text);
-  }), 'base64');
-  const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
+    return {width: canvas.width, height: canvas.height, bytes: btoa(text)};
+  });
+  const rgba = Buffer.from(got.bytes, 'base64');
+  const rgb = Buffer.alloc(got.width * got.height * 3);
   for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) rgba.copy(rgb, j, i, i + 3);
+  return {width: got.width, height: got.height, rgb};
+}
+
+// The 640×480 picture the canvas shows, as R, G, B bytes a pixel: each
+// picture pixel read at the first device pixel that shows it.
+export async function canvasRgb(page) {
+  const canvas = await canvasPixels(page);
+  const view = fitPicture(canvas.width, canvas.height);
+  const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
+  for (let y = 0; y < HEIGHT; y++) {
+    const row = view.y + firstOutput(y, view.height, HEIGHT);
+    for (let x = 0; x < WIDTH; x++) {
+      const column = view.x + firstOutput(x, view.width, WIDTH);
+      canvas.rgb.copy(rgb, (y * WIDTH + x) * 3, (row * canvas.width + column) * 3,
+                      (row * canvas.width + column) * 3 + 3);
+    }
+  }
   return rgb;
 }
 
@@ -155,6 +204,18 @@ export function pngRgb(path) {
     }
   }
   return rgb;
+}
+
+// Colour 0 of a palette PNG's palette as "RRGGBB": the colour of the frame
+// around the picture in a window.
+export function pngColourZero(path) {
+  const png = readFileSync(path);
+  for (let at = 8; at < png.length; at += 12 + png.readUInt32BE(at)) {
+    if (png.toString('latin1', at + 4, at + 8) === 'PLTE') {
+      return png.subarray(at + 8, at + 11).toString('hex');
+    }
+  }
+  throw new Error(path + ': no palette');
 }
 
 // How many pixels differ between two R, G, B pictures.

@@ -8,8 +8,8 @@ import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {canvasRgb, click, differingPixels, files, key, launch, open, pngRgb, serve, settle,
-        type} from './Site.mjs';
+import {canvasRgb, click, differingPixels, files, key, launch, open, pixelPoint, pngRgb, serve,
+        settle, type} from './Site.mjs';
 
 const SITE = process.env.DRILL_SITE;
 const SCRIPT_TOOL = process.env.DRILL_SCRIPT_TOOL;
@@ -182,6 +182,7 @@ test('"Lernstand sichern" then "laden" into a fresh profile gives the same files
   await page.waitForFunction(() => !drillTest.page.running);
   const saved = await files(page);
   assert.ok(saved.has('timer.log'));
+  await page.click('#menue');
   await page.click('#sichern');
   let name;
   for (let i = 0; i < 100 && !name; i++) {
@@ -311,8 +312,8 @@ test('the search takes text from the page\'s text field (the on-screen keyboard\
   await settle(page);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'bild');
   // A finger on "Hinzu".
-  const box = await (await page.$('#bild')).boundingBox();
-  await page.touchscreen.tap(box.x + 500.5 * box.width / 640, box.y + 120.5 * box.height / 480);
+  const finger = await pixelPoint(page, 500, 120);
+  await page.touchscreen.tap(finger.x, finger.y);
   await settle(page);
   desktop('search', LESSON_QUIZ.slice(0, LESSON_QUIZ.indexOf('key h')) +
                     'key s\nwait 1\ntype Mark\nwait 1\nkey Enter\nwait 1\nclick 500 120\n' +

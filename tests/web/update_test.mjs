@@ -1,8 +1,9 @@
 // A school copies a new site with a later edition of the course over the old
-// one: the page takes the new files even from a server that lets browsers
-// keep every file for a day, the stored progress is migrated to the new
-// course and the trainee told, and a tab closed during it leaves the store
-// holding the old course or the new one, each with its progress.
+// one: the browser takes the new site whole (stored at the next visit, even
+// from a server that lets browsers keep every file for a day, and taken at
+// the start after it), the stored progress is migrated to the new course and
+// the trainee told, and a tab closed during it leaves the store holding the
+// old course or the new one, each with its progress.
 //   node --test update_test.mjs   with DRILL_SITE (build-web/site) and DRILL_WORK (a scratch folder)
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
@@ -20,7 +21,8 @@ let NEW_EDITION = '';
 let server, url, browser;
 
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.txt': 'text/plain'};
+               '.txt': 'text/plain', '.webmanifest': 'application/manifest+json',
+               '.png': 'image/png'};
 
 // Every file may be kept by the browser for a day, as many school servers
 // allow: only a page that asks past the cache sees a new site at all.
@@ -29,6 +31,12 @@ function serveCached(folder) {
     const http = createServer((request, response) => {
       const path = new URL(request.url, 'http://x').pathname;
       const name = path === '/' ? 'index.html' : path.slice(1);
+      // An empty page of the site's origin, to read its store without the program.
+      if (name === 'leer') {
+        response.writeHead(200, {'Content-Type': 'text/html'});
+        response.end('<!DOCTYPE html><title>leer</title>');
+        return;
+      }
       try {
         const bytes = readFileSync(join(folder, name));
         response.writeHead(200, {'Content-Type': TYPES[extname(name)] || 'application/octet-stream',
@@ -45,7 +53,8 @@ function serveCached(folder) {
 
 // The site of a later edition, as a new build of it is: the course's kurs.txt
 // names the later edition and the first question is worded anew (both in
-// place, so the program that reads them stays the same), and a new version.
+// place, so the program that reads them stays the same), and the site's
+// worker has a new version.
 function writeNewSite(folder) {
   cpSync(SITE, folder, {recursive: true});
   const data = readFileSync(join(folder, 'drill.data'));
@@ -60,7 +69,9 @@ function writeNewSite(folder) {
   assert.ok(bank, 'the site packs frage.asc');
   data.write('NEU: ', Number(bank[1]) + 12, 'latin1');
   writeFileSync(join(folder, 'drill.data'), data);
-  writeFileSync(join(folder, 'fassung.txt'), 'neue-fassung\n');
+  const worker = readFileSync(join(folder, 'sw.js'), 'utf8');
+  writeFileSync(join(folder, 'sw.js'),
+                worker.replace(/const VERSION = '([^']*)'/, 'const VERSION = \'$1-neu\''));
 }
 
 // Puts the site in `from` in the place of the served one, file by file.
@@ -71,7 +82,7 @@ function publish(from) {
 // The files IndexedDB holds for the data folder, read without running the program.
 async function storedFiles(context) {
   const page = await context.newPage();
-  await page.goto(url + 'fassung.txt');
+  await page.goto(url + 'leer');
   const stored = await page.evaluate(() => new Promise((resolve, reject) => {
     const opened = indexedDB.open('/daten');
     opened.onerror = () => reject(opened.error);
@@ -109,6 +120,24 @@ async function openPage(context) {
   return page;
 }
 
+// Until the page's site is kept by its worker (`waiting`: a new site stored
+// beside the running one).
+function siteStored(page, waiting) {
+  return page.waitForFunction(async (newer) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return !!registration && !!(newer ? registration.waiting : registration.active);
+  }, {polling: 100, timeout: 20000}, waiting);
+}
+
+// The visit after the new site was copied up: the old site runs while the
+// new one is stored whole; the start after it takes the new one.
+async function storeNewSite(context) {
+  publish(NEW);
+  const page = await openPage(context);
+  await siteStored(page, true);
+  await page.close();
+}
+
 // A lesson quiz with one answer, saved with Quit, and "Beenden": progress in
 // stat.dat and stand.lek, the chosen lesson's star in lektion.dat, timer.log.
 async function practise(page) {
@@ -141,13 +170,14 @@ test('a new site of a later edition reaches a browser that keeps every file, and
   publish(OLD);
   const context = await browser.createBrowserContext();
   let page = await openPage(context);
+  await siteStored(page, false);
   const plain = await page.evaluate(() => drillTest.page.firstWait - drillTest.page.startedAt);
   console.log(`the first visit waited first after ${Math.round(plain)} ms`);
   await practise(page);
   const practised = await files(page);
   await page.close();
 
-  publish(NEW);
+  await storeNewSite(context);
   page = await openPage(context);
   const now = await files(page);
   // For the record, not a goal of the test: the migrating start's time to its first wait.
@@ -170,15 +200,16 @@ test('a new site of a later edition reaches a browser that keeps every file, and
 
 test('a tab closed while the start migrates leaves the store with the old course or the new one, ' +
      'each with its progress', async () => {
-  for (const delay of [0, 30, 80, 150, 300]) {
+  for (const delay of [100, 300, 600, 1000, 2000]) {
     publish(OLD);
     const context = await browser.createBrowserContext();
     let page = await openPage(context);
+    await siteStored(page, false);
     await practise(page);
     await page.close();
     const old = await storedFiles(context);
 
-    publish(NEW);
+    await storeNewSite(context);
     page = await context.newPage();
     const crashed = new Promise((resolve) => page.once('error', resolve));
     page.goto(url + TEST_QUERY).catch(() => {});

@@ -23,8 +23,13 @@ constexpr double kCountMargin = 0.30;    // of the questions
 constexpr double kLongestMargin = 0.10;  // of the one-right questions
 constexpr double kContinuedMargin = 0.15;  // of the answers with continuation lines
 constexpr double kCountOfMargin = 0.15;    // of the questions of one number of answers
-constexpr double kAbsoluteMargin = 0.15;   // of the answers with an absolute word
 constexpr double kChanceDeviations = 3.0;
+// An absolute word is the writer's habit, not the scatter of chance, and a
+// trainee learns it from a handful of answers: it is judged without the
+// deviations, beyond a small margin and one whole answer, so that a file whose
+// "nur" stands in a quarter of the wrong answers and few right ones is told.
+constexpr double kAbsoluteMargin = 0.05;  // of the answers with an absolute word
+constexpr double kAbsoluteAnswers = 1.0;
 
 double Excess(const Pattern& p) {
   return p.hits - p.even;
@@ -338,8 +343,8 @@ std::vector<Problem> ProfileWarnings(const CourseProfile& p, const SourcePlace& 
     const Pattern& c = p.continuedRight;
     warn(Percent(c.hits, c.of) + " der Antworten mit Folgezeilen sind richtig" + EvenShare(c));
   }
-  if (Learnable(p.absoluteWrong, kAbsoluteMargin) && Excess(p.absoluteWrong) > 0) {
-    const Pattern& a = p.absoluteWrong;
+  if (const Pattern& a = p.absoluteWrong;
+      Excess(a) > kAbsoluteMargin * a.of && Excess(a) > kAbsoluteAnswers) {
     warn(Percent(a.hits, a.of) + " der Antworten mit \"nur\", \"nie\", \"immer\" und " +
          "ähnlichen Wörtern sind falsch" + EvenShare(a));
   }
