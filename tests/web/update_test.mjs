@@ -200,29 +200,40 @@ test('a new site of a later edition reaches a browser that keeps every file, and
 
 test('a tab closed while the start migrates leaves the store with the old course or the new one, ' +
      'each with its progress', async () => {
-  for (const delay of [100, 300, 600, 1000, 2000]) {
+  for (const delay of [0, 50, 150, 400, 1000]) {
     publish(OLD);
     const context = await browser.createBrowserContext();
     let page = await openPage(context);
     await siteStored(page, false);
     await practise(page);
     await page.close();
-    const old = await storedFiles(context);
-
+    // The visit that stores the new site runs the old one (and its close logs its time).
     await storeNewSite(context);
+    const old = await storedFiles(context);
+    assert.ok(!old.get('kurs.txt').toString('latin1').includes(NEW_EDITION), 'still the old course');
+
     page = await context.newPage();
     const crashed = new Promise((resolve) => page.once('error', resolve));
     page.goto(url + TEST_QUERY).catch(() => {});
     await new Promise((resolve) => setTimeout(resolve, delay));
-    const session = await page.createCDPSession();
-    session.send('Page.crash').catch(() => {});
-    await crashed;
+    // A renderer caught in the worker's reload may never say it crashed: then
+    // the tab is closed, the other way a start ends in the middle.
+    const session = await page.createCDPSession().catch(() => null);
+    if (session) session.send('Page.crash').catch(() => {});
+    const gone = await Promise.race([crashed.then(() => true),
+                                     new Promise((resolve) => setTimeout(resolve, 5000, false))]);
+    if (!gone) await page.close().catch(() => {});
     const left = await storedFiles(context);
     const isNew = left.get('kurs.txt').toString('latin1').includes(NEW_EDITION);
-    console.log(`closed after ${delay} ms: the store holds the ${isNew ? 'new' : 'old'} course`);
-    for (const name of ['stat.dat', 'stand.lek', 'timer.log']) {
-      if (old.has(name)) assert.ok(left.get(name).equals(old.get(name)), `${name} after ${delay} ms`);
+    console.log(`${gone ? 'crashed' : 'closed'} after ${delay} ms: the store holds the ` +
+                `${isNew ? 'new' : 'old'} course`);
+    for (const name of ['stat.dat', 'stand.lek', 'lektion.dat']) {
+      assert.ok(left.get(name).equals(old.get(name)), `${name} after ${delay} ms`);
     }
+    // A closed tab ends its run, which logs its time after the old lines.
+    const time = left.get('timer.log');
+    assert.ok(time.subarray(0, old.get('timer.log').length).equals(old.get('timer.log')),
+              `timer.log after ${delay} ms`);
     if (isNew) {
       assert.ok(left.get('frage.asc').includes(Buffer.from('NEU: ', 'latin1')), `${delay} ms`);
       assert.ok(left.has('aktualisiert.txt'), `${delay} ms`);
