@@ -203,7 +203,7 @@ TEST(CourseUpdateTest, TheFolderOfTheCourseBeforeEditionsIsRecognisedAsItsEarlie
 // has it: each edition of the bundled course is made with one bank.
 TEST(CourseUpdateTest, EachEditionOfTheBundledCourseHasOneBank) {
   const std::map<std::string, std::string> banks = {
-      {"2027-01-04", "6bcc14d1b7b0a42b"},
+      {"2027-01-04", "c6653194637efcdc"},
   };
   const auto built = ReadFileBytes(fs::path(DRILL_BUILT_COURSE) / "kurs.txt");
   ASSERT_TRUE(built);
