@@ -12,6 +12,7 @@
 #include "data/Journal.h"
 #include "data/ProgressFiles.h"
 #include "data/QuestionBank.h"
+#include "data/TaskFile.h"
 
 namespace drill {
 namespace fs = std::filesystem;
@@ -170,8 +171,8 @@ bool IsProgressFile(const std::string& name) {
 // notice of the last update is replaced by this one's.
 bool IsCourseFile(const std::string& name) {
   if (name == kBankFileName || name == kIndexFileName || name == kExplanationFileName ||
-      name == kLogoFile || name == kYearFile || name == kCourseFile || name == kUpdateNoticeFile ||
-      IsLessonFile(name))
+      name == kLogoFile || name == kYearFile || name == kTaskFileName || name == kCourseFile ||
+      name == kUpdateNoticeFile || IsLessonFile(name))
     return true;
   for (const char* catalogue : kCatalogues) {
     if (name == catalogue) return true;

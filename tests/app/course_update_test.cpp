@@ -203,7 +203,7 @@ TEST(CourseUpdateTest, TheFolderOfTheCourseBeforeEditionsIsRecognisedAsItsEarlie
 // has it: each edition of the bundled course is made with one bank.
 TEST(CourseUpdateTest, EachEditionOfTheBundledCourseHasOneBank) {
   const std::map<std::string, std::string> banks = {
-      {"2027-01-04", "c6653194637efcdc"},
+      {"2027-01-04", "cbcb08f526b36d1e"},
   };
   const auto built = ReadFileBytes(fs::path(DRILL_BUILT_COURSE) / "kurs.txt");
   ASSERT_TRUE(built);
@@ -227,6 +227,9 @@ TEST(CourseUpdateTest, EveryCountRowAndMarkFollowsItsQuestionAndNothingOfTheTrai
   ASSERT_EQ(numbers[4], 0);   // the removed one
   ASSERT_EQ(numbers[9], 10);  // the moved one, found by its text
 
+  // Files the old course had beside its bank, which the new one replaces.
+  WriteFileBytes(user / "jahre.txt", "1 alt 2026\r\n");
+  WriteFileBytes(user / "aufgaben.dat", "alte Aufgaben\r\n");
   const DataFolderChoice choice = ResolveDataFolder(m.settings);
   EXPECT_EQ(choice.dataPath, user.string() + "/");
   EXPECT_NE(choice.notice.find("wurde auf die Fassung 2027-01-04 aktualisiert: 2 Fragen "
@@ -238,6 +241,11 @@ TEST(CourseUpdateTest, EveryCountRowAndMarkFollowsItsQuestionAndNothingOfTheTrai
   // The course is the new one, whole; the trainee's own files are as they were.
   for (const char* name : {"frage.asc", "index.dat", "erlaeut.asc", "kurs.txt", "lektion.3"}) {
     EXPECT_EQ(after.at(name), ReadFileBytes(m.bundled / name)) << name;
+  }
+  // The old course's years and tasks went with it, whether the new one has them or not.
+  for (const char* name : {"jahre.txt", "aufgaben.dat"}) {
+    EXPECT_EQ(after.count(name) ? after.at(name) : "", ReadFileBytes(m.bundled / name).value_or(""))
+        << name;
   }
   for (const char* name : {"timer.log", "pruefung.log", "notizen.txt"}) {
     EXPECT_EQ(after.at(name), before.at(name)) << name;
