@@ -362,6 +362,7 @@ TEST(BundledCourseTest, ClaimsAbsolutelyAsOftenInWrongAnswersAsInRightOnes) {
   ASSERT_GT(parts.size(), 20u);
   for (const auto& [part, questions] : parts) {
     const CourseProfile p = ProfileOf(questions);
+    if (p.rightAnswers + p.wrongAnswers == 0) continue;  // a file of tasks has no answers
     const int absolute = p.rightAbsolute + p.wrongAbsolute;
     const double evenWrong =
         static_cast<double>(absolute) * p.wrongAnswers / (p.rightAnswers + p.wrongAnswers);
