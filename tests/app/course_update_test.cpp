@@ -203,7 +203,7 @@ TEST(CourseUpdateTest, TheFolderOfTheCourseBeforeEditionsIsRecognisedAsItsEarlie
 // has it: each edition of the bundled course is made with one bank.
 TEST(CourseUpdateTest, EachEditionOfTheBundledCourseHasOneBank) {
   const std::map<std::string, std::string> banks = {
-      {"2027-01-04", "cbcb08f526b36d1e"},
+      {"2027-01-04", "a9697b493b0daefd"},
   };
   const auto built = ReadFileBytes(fs::path(DRILL_BUILT_COURSE) / "kurs.txt");
   ASSERT_TRUE(built);
