@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -34,6 +35,7 @@ const std::map<std::string, std::string> kWarnings = {
     {"continued", "der Antworten mit Folgezeilen sind richtig"},
     {"count of five", "von den Fragen mit 5 Antworten hat die häufigste Zahl"},
     {"absolute", "ähnlichen Wörtern sind falsch"},
+    {"absolute right", "ähnlichen Wörtern sind richtig"},
 };
 
 std::set<std::string> Kinds(const std::vector<Problem>& warnings) {
@@ -70,8 +72,10 @@ TEST(CourseProfileTest, CountsThePatternsOfTheOldCourse) {
   EXPECT_EQ(p.rightAnswers, 388);
   EXPECT_EQ(p.wrongContinued, 22);
   EXPECT_EQ(p.wrongAnswers, 667);
+  // Its absolute words lean to the wrong answers: only that side is told.
   std::set<std::string> all;
   for (const auto& [kind, words] : kWarnings) all.insert(kind);
+  all.erase("absolute right");
   EXPECT_EQ(WarningKinds(ReadCourse(kFixtures / "course-patterned")), all);
 }
 
@@ -158,7 +162,7 @@ TEST(CourseProfileTest, WarnsOfEachPatternAndNotOfAnEvenSpread) {
          for (SourceAnswer& a : q.answers)
            a.lines[0] = (a.right ? "stets " : "Niete ") + a.lines[0];
        },
-       {}},
+       {"absolute right"}},
       {"one right answer, the longest",
        [](SourceQuestion& q) {
          if (RightCount(q) != 1) return;
@@ -200,25 +204,38 @@ Course WithAbsoluteWords(int wrong, int right) {
 }
 
 // An absolute word is judged by a margin of 5 points of the answers that hold
-// one and a whole answer, with no allowance for chance: a file whose "nur"
-// stands in a quarter of the wrong answers and few right ones is told.
+// one and a whole answer, with no allowance for chance, either way round: a
+// file whose "nur" stands in a quarter of the wrong answers and few right ones
+// is told, and so is one whose "nur" stands in right answers alone.
 TEST(CourseProfileTest, WarnsOfAbsoluteWordsBeyondAWholeAnswerAndFivePoints) {
   const struct {
     int wrong, right;
-    bool warned;
+    std::set<std::string> warned;
   } cases[] = {
-      {7, 2, true},     // 7 of 9 wrong, as in a file once: 3.4 answers beyond the even 3.6
-      {2, 0, true},     // 1.2 answers beyond the even 0.8
-      {1, 0, false},    // 0.6 answers beyond: less than one
-      {45, 55, true},   // 5.4 points beyond the even 39.6 of 100
-      {44, 56, false},  // 4.4 points
-      {4, 6, false},    // as often in wrong as in right answers
-      {0, 9, false},
+      {7, 2, {"absolute"}},    // 7 of 9 wrong, as in a file once: 3.4 answers beyond the even 3.6
+      {2, 0, {"absolute"}},    // 1.2 answers beyond the even 0.8
+      {1, 0, {}},              // 0.6 answers beyond: less than one
+      {45, 55, {"absolute"}},  // 5.4 points beyond the even 39.6 of 100
+      {44, 56, {}},            // 4.4 points
+      {4, 6, {}},              // as often in wrong as in right answers
+      {0, 3, {"absolute right"}},    // 1.2 answers short of the even 1.2 wrong ones
+      {0, 2, {}},                    // 0.8 answers short: less than one
+      {34, 66, {"absolute right"}},  // 5.6 points short of the even 39.6 of 100
+      {35, 65, {}},                  // 4.6 points
+      {0, 9, {"absolute right"}},
   };
   for (const auto& [wrong, right, warned] : cases) {
-    EXPECT_EQ(WarningKinds(WithAbsoluteWords(wrong, right)).contains("absolute"), warned)
-        << wrong << " wrong and " << right << " right answers with an absolute word";
+    std::set<std::string> kinds = WarningKinds(WithAbsoluteWords(wrong, right));
+    std::erase_if(kinds, [](const std::string& kind) { return !kind.starts_with("absolute"); });
+    EXPECT_EQ(kinds, warned) << wrong << " wrong and " << right
+                             << " right answers with an absolute word";
   }
+  // The warning names the side that holds too many, beside that side's even share.
+  const std::vector<Problem> warnings = ProfileWarnings(ProfileOf(WithAbsoluteWords(0, 9)));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].message,
+            "ein Muster verrät Antworten: 100 % der Antworten mit \"nur\", \"nie\", \"immer\" "
+            "und ähnlichen Wörtern sind richtig (bei gleicher Verteilung 60 %)");
 }
 
 // A file of a balanced course whose one right answer is always the longest
@@ -328,10 +345,11 @@ TEST(BundledCourseTest, LeavesNoPatternToLearn) {
   EXPECT_TRUE(ProfileWarnings(p).empty());
 }
 
-// A trainee who learns "an answer with nur is wrong" gains nothing in any
-// file, any complex or the whole course: an absolute word stands at most as
-// often in the wrong answers as in the right ones.
-TEST(BundledCourseTest, ClaimsNoMoreAbsolutelyInWrongAnswersThanInRightOnes) {
+// A trainee who learns "an answer with nur is wrong", or "is right", gains
+// nothing in any file, any complex or the whole course: an absolute word
+// stands in the wrong answers as often as in the right ones, give or take
+// 5 points of the answers that hold one and a whole answer.
+TEST(BundledCourseTest, ClaimsAbsolutelyAsOftenInWrongAnswersAsInRightOnes) {
   const Course course = ReadCourse(fs::path(DRILL_SOURCE_DIR) / "sample/kurs");
   std::map<std::string, std::vector<const SourceQuestion*>> parts;
   for (const SourceQuestion& q : course.questions) {
@@ -341,7 +359,10 @@ TEST(BundledCourseTest, ClaimsNoMoreAbsolutelyInWrongAnswersThanInRightOnes) {
   ASSERT_GT(parts.size(), 20u);
   for (const auto& [part, questions] : parts) {
     const CourseProfile p = ProfileOf(questions);
-    EXPECT_LE(p.wrongAbsolute * p.rightAnswers, p.rightAbsolute * p.wrongAnswers)
+    const int absolute = p.rightAbsolute + p.wrongAbsolute;
+    const double evenWrong =
+        static_cast<double>(absolute) * p.wrongAnswers / (p.rightAnswers + p.wrongAnswers);
+    EXPECT_LE(std::abs(p.wrongAbsolute - evenWrong), std::max(0.05 * absolute, 1.0))
         << (part.empty() ? "the course" : part) << ": " << p.wrongAbsolute << " of "
         << p.wrongAnswers << " wrong, " << p.rightAbsolute << " of " << p.rightAnswers
         << " right answers";
@@ -385,7 +406,7 @@ TEST(BundledCourseTest, HoldsTheCorrectionsOfTheReview) {
       {"0101030001",
        "nichtig",
        {"ein Mietvertrag, den beide Seiten nur zum Schein abschließen",
-        "ein Grundstückskauf, der nur mündlich vereinbart wurde",
+        "ein Grundstückskauf, der mündlich und ohne Notar vereinbart wurde",
         "ein Geschäft, das gegen ein gesetzliches Verbot verstößt"},
        "Sechsjähriger"},
       {"0104030002",
@@ -430,7 +451,7 @@ TEST(BundledCourseTest, HoldsTheCorrectionsOfTheReview) {
       {"0102010004",
        "ohne Annahmefrist",
        {"Sie muss es sofort annehmen, also noch während des Gesprächs.",
-        "Auch ein Angebot in einer Videokonferenz ist nur sofort annehmbar."},
+        "Auch ein Angebot in einer Videokonferenz muss sofort angenommen werden."},
        "Dasselbe"},
       {"0701030001",
        "zum Fenster",
@@ -479,7 +500,7 @@ TEST(BundledCourseTest, HoldsTheCorrectionsOfTheReview) {
       {"0204010007", "für das Jahr 2026", {"bis zum 2. August 2027"}, "bis zum 31. Juli 2026"},
       {"0404020003",
        "im Jahr 2026 geboren",
-       {"Jeder Elternteil hat Anspruch auf bis zu drei Jahre Elternzeit je Kind.",
+       {"Beide Elternteile haben jeweils Anspruch auf bis zu drei Jahre je Kind.",
         "Sie ist spätestens sieben Wochen vor Beginn in Textform, etwa per E-Mail, zu verlangen.",
         "Während der Elternzeit darf der Arbeitgeber grundsätzlich nicht kündigen."},
        "schriftlich zu verlangen"},
@@ -555,8 +576,9 @@ TEST(BundledCourseTest, HoldsTheCorrectionsOfTheReview) {
        "Tarifverträge für die Auszubildenden ab."},
       {"0802020008",
        "JAV wählen",
-       {"Wählen dürfen Arbeitnehmer unter 18 Jahren und Auszubildende jeden Alters.",
-        "Gewählt werden können Arbeitnehmer unter 25 Jahren und Auszubildende jeden Alters."},
+       {"Wählen dürfen Arbeitnehmer unter 18 Jahren und Auszubildende, gleich wie alt sie sind.",
+        "Gewählt werden können Arbeitnehmer unter 25 Jahren und Auszubildende, gleich wie alt sie "
+        "sind."},
        "auch ohne Betriebsrat"},
       // No absurd distractor.
       {"0603030001",

@@ -25,9 +25,11 @@ constexpr double kContinuedMargin = 0.15;  // of the answers with continuation l
 constexpr double kCountOfMargin = 0.15;    // of the questions of one number of answers
 constexpr double kChanceDeviations = 3.0;
 // An absolute word is the writer's habit, not the scatter of chance, and a
-// trainee learns it from a handful of answers: it is judged without the
-// deviations, beyond a small margin and one whole answer, so that a file whose
-// "nur" stands in a quarter of the wrong answers and few right ones is told.
+// trainee learns it from a handful of answers, either way round ("an answer
+// with nur is wrong", or "is right"): it is judged without the deviations,
+// beyond a small margin and one whole answer, so that a file whose "nur"
+// stands in a quarter of the wrong answers and few right ones is told, and a
+// file whose "nur" stands in right answers alone as well.
 constexpr double kAbsoluteMargin = 0.05;  // of the answers with an absolute word
 constexpr double kAbsoluteAnswers = 1.0;
 
@@ -344,9 +346,13 @@ std::vector<Problem> ProfileWarnings(const CourseProfile& p, const SourcePlace& 
     warn(Percent(c.hits, c.of) + " der Antworten mit Folgezeilen sind richtig" + EvenShare(c));
   }
   if (const Pattern& a = p.absoluteWrong;
-      Excess(a) > kAbsoluteMargin * a.of && Excess(a) > kAbsoluteAnswers) {
-    warn(Percent(a.hits, a.of) + " der Antworten mit \"nur\", \"nie\", \"immer\" und " +
-         "ähnlichen Wörtern sind falsch" + EvenShare(a));
+      std::abs(Excess(a)) > kAbsoluteMargin * a.of && std::abs(Excess(a)) > kAbsoluteAnswers) {
+    // Said of the side that holds too many, with that side's even share.
+    const bool wrong = Excess(a) > 0;
+    const Pattern side{wrong ? a.hits : a.of - a.hits, a.of, wrong ? a.even : a.of - a.even,
+                       a.variance};
+    warn(Percent(side.hits, side.of) + " der Antworten mit \"nur\", \"nie\", \"immer\" und " +
+         "ähnlichen Wörtern sind " + (wrong ? "falsch" : "richtig") + EvenShare(side));
   }
   return warnings;
 }

@@ -45,7 +45,7 @@ struct CourseProfile {
   int rightContinued = 0, wrongContinued = 0;
   Pattern continuedRight;
   // Answers with an absolute word ("nur", "nie", "immer" ...), and how many of
-  // them are wrong: a trainee learns to strike them out.
+  // them are wrong: a trainee learns to strike them out, or to tick them.
   int rightAbsolute = 0, wrongAbsolute = 0;
   Pattern absoluteWrong;
 };
