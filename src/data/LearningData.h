@@ -14,6 +14,7 @@
 #include "data/ProgressFiles.h"
 #include "data/QuestionBank.h"
 #include "data/SafeFile.h"
+#include "data/TaskFile.h"
 
 namespace drill {
 
@@ -50,6 +51,8 @@ struct LearningData {
   LessonPositions SelectedPositions{};
   // The explanations of erlaeut.asc, read when the first is asked for.
   ExplanationTable explanations;
+  // The tasks of aufgaben.dat, read when the first task is asked.
+  TaskTable tasks;
   // Every data file is written through this; tests make writes fail here.
   FileSystem files;
   // Whether the run has told that an earlier save is still not finished.

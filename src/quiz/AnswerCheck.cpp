@@ -87,12 +87,13 @@ QuizStep FirstMiss(QuizContext& c) {
   c.quiz.TriedOnce = true;
   Message(c.ui, kMissColour, kFirstMissLine1, kFirstMissLine2);
   PauseForInput(c.ui, kMessageSeconds);
-  c.view = ShowQuestion(c.ui, c.data.bank);
+  ShowCurrent(c);
   return QuizStep::kAnswer;
 }
 
 QuizStep Check(QuizContext& c) {
-  switch (CheckOutcome(AnswerIsRight(c.data.bank), c.quiz.TriedOnce)) {
+  const bool right = c.task.task ? TaskAnswerRight(c.task) : AnswerIsRight(c.data.bank);
+  switch (CheckOutcome(right, c.quiz.TriedOnce)) {
     case Outcome::kPraise:
       return Praise(c);
     case Outcome::kRightAtLast:
@@ -103,6 +104,37 @@ QuizStep Check(QuizContext& c) {
       return QuizStep::kWhatNow;
   }
   return QuizStep::kAnswer;
+}
+
+// The answer loop on a task shown: the keys type, "OK" checks.
+QuizStep TaskAnswerLoop(QuizContext& c) {
+  Ui& ui = c.ui;
+  for (;;) {
+    const int chosen = WaitForChoice(ui);
+    if (chosen == c.taskView.frame.ok) return Check(c);
+    if (chosen == c.taskView.frame.quit) {
+      SaveOnQuit(c);
+      return QuizStep::kQuit;
+    }
+    if (chosen == c.taskView.frame.info) {
+      ShowRunCounters(ui, c.choice, c.quiz);
+      ShowCurrent(c);
+    } else {
+      TypeIntoTask(ui, c.task, c.taskView, chosen);
+    }
+  }
+}
+
+// "Lösung" on a task: the right result or digits until a key or a click, then
+// its explanation with the drawn numbers.
+void SolveTask(QuizContext& c) {
+  DrawTaskSolution(c.ui, c.data.bank, c.task, false);
+  WaitForChoice(c.ui);
+  const auto lines = TaskExplanation(c.task, QuestionExplanation(c.data, c.quiz.CurrentQuestion));
+  if (lines.empty()) return;
+  const int ok = DrawTaskExplanation(c.ui, c.data.bank, lines, true);
+  while (WaitForChoice(c.ui) != ok) {
+  }
 }
 
 // Every position of the current question; each question stands once in the list.
@@ -136,8 +168,17 @@ Outcome CheckOutcome(bool right, bool triedOnce) {
   return triedOnce ? Outcome::kWhatNow : Outcome::kFirstMiss;
 }
 
+void ShowCurrent(QuizContext& c) {
+  if (c.task.task) {
+    c.taskView = ShowTask(c.ui, c.data.bank, c.task);
+  } else {
+    c.view = ShowQuestion(c.ui, c.data.bank);
+  }
+}
+
 QuizStep AnswerLoop(QuizContext& c) {
   Ui& ui = c.ui;
+  if (c.task.task) return TaskAnswerLoop(c);
   for (;;) {
     const int chosen = WaitForChoice(ui);
     if (chosen == c.view.frame.ok) return Check(c);
@@ -166,12 +207,16 @@ QuizStep WhatNow(QuizContext& c) {
   for (;;) {
     switch (buttons.Which(WaitForChoice(ui), WhatNowChoice::kNone)) {
       case WhatNowChoice::kAgain:
-        c.view = ShowQuestion(ui, c.data.bank);
+        ShowCurrent(c);
         return QuizStep::kAnswer;
       case WhatNowChoice::kNext:
         return QuizStep::kNextQuestion;
       case WhatNowChoice::kSolution:
-        ShowExplainedSolution(c);
+        if (c.task.task) {
+          SolveTask(c);
+        } else {
+          ShowExplainedSolution(c);
+        }
         return QuizStep::kNextQuestion;
       case WhatNowChoice::kNone:
         break;

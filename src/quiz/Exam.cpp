@@ -37,6 +37,15 @@ std::vector<int> DrawExamQuestions(const LearningList& list, int selectedCount, 
   return pool;
 }
 
+std::vector<int> AskableQuestions(LearningData& data, const std::vector<int>& questions) {
+  std::vector<int> askable;
+  for (const int q : questions) {
+    LoadQuestion(data.bank, q);
+    if (!RecordIsTask(data.bank) || CurrentTask(data, q) != nullptr) askable.push_back(q);
+  }
+  return askable;
+}
+
 ExamRecord RecordOf(const ExamRun& run, ScreenServices& screen) {
   ExamRecord r;
   const std::string date = screen.DateText();  // mm-dd-yyyy
@@ -59,7 +68,8 @@ void RunExam(Ui& ui, LearningData& data, const QuizChoice& exam) {
   const ExamChoice choice = ConfirmExam(ui, exam.SelectedCount);
   if (!choice.start) return;
   ExamRun run;
-  run.questions = DrawExamQuestions(exam.LearningList, exam.SelectedCount, choice.size, ui.screen);
+  run.questions = AskableQuestions(
+      data, DrawExamQuestions(exam.LearningList, exam.SelectedCount, choice.size, ui.screen));
   run.started = ui.screen.ElapsedSeconds();
   // Two minutes for each question drawn, which may be fewer than the size chosen.
   run.deadline = run.started + kExamSecondsPerQuestion * static_cast<double>(run.questions.size());

@@ -10,6 +10,7 @@
 #include "data/ExamLog.h"
 #include "data/LearningData.h"
 #include "quiz/QuizChoice.h"
+#include "quiz/TaskView.h"
 #include "ui/Ui.h"
 
 namespace drill {
@@ -17,6 +18,10 @@ namespace drill {
 inline constexpr int kExamSizes[] = {10, 20, 30, 40, 60};
 inline constexpr int kDefaultExamSize = 30;
 inline constexpr int kExamSecondsPerQuestion = 120;
+
+// The questions that can be asked: a task whose file is missing or of another
+// bank is left out (the data's events say why once).
+std::vector<int> AskableQuestions(LearningData& data, const std::vector<int>& questions);
 
 // `size` question numbers of positions 1 … selectedCount of the list, drawn at
 // random without repetition (all of them, in random order, when there are fewer).
@@ -44,11 +49,12 @@ void RunExam(Ui& ui, LearningData& data, const QuizChoice& exam);
 struct ExamMistake {
   int question = 0;
   QuestionBank shown;
+  TaskShowing task;  // a task as shown and typed; its task nullptr for a question
 };
 
 // The state of an exam under way, for the question screens and the tests.
 struct ExamRun {
-  std::vector<int> questions;      // the question numbers, in the order asked
+  std::vector<int> questions;       // the question numbers, in the order asked
   std::vector<ExamAnswer> answers;  // one for each question answered
   std::vector<ExamMistake> mistakes;
   double started = 0;   // ElapsedSeconds

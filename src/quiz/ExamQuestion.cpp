@@ -8,6 +8,8 @@
 #include "quiz/AnswerCheck.h"
 #include "quiz/ExamScreens.h"
 #include "quiz/Presentation.h"
+#include "quiz/Selection.h"
+#include "quiz/TaskView.h"
 #include "ui/Buttons.h"
 #include "ui/Input.h"
 #include "ui/Panel.h"
@@ -39,19 +41,26 @@ class ExamScreen {
     index_ = index;
     QuestionBank& bank = data_.bank;
     LoadQuestion(bank, run_.questions[index]);
-    PrepareAnswers(bank, ui_.screen);
+    task_ = {};
+    if (const Task* task = CurrentTask(data_, run_.questions[index])) {
+      task_ = ShowingOf(*task, TaskSeed(ui_.screen));
+    } else {
+      PrepareAnswers(bank, ui_.screen);
+    }
     Draw();
     for (;;) {
       const int chosen = Wait(0);
       if (chosen == kTimedOut || chosen == kRunEnding) return End(chosen);
-      if (chosen == view_.frame.ok) {
+      if (chosen == Frame().ok) {
         Record();
         return true;
       }
-      if (chosen == view_.frame.quit) {
+      if (chosen == Frame().quit) {
         const int decided = ConfirmQuit();
         if (decided != 0) return End(decided);
         Draw();
+      } else if (task_.task) {
+        TypeIntoTask(ui_, task_, taskView_, chosen);
       } else if (const int k = view_.AnswerOf(chosen); k != 0) {
         ToggleMark(ui_, bank, view_, k);
       }
@@ -70,10 +79,16 @@ class ExamScreen {
     return false;
   }
 
+  const FrameButtons& Frame() const { return task_.task ? taskView_.frame : view_.frame; }
+
   void Draw() {
-    view_ = ShowQuestion(ui_, data_.bank);
+    if (task_.task) {
+      taskView_ = ShowTask(ui_, data_.bank, task_);
+    } else {
+      view_ = ShowQuestion(ui_, data_.bank);
+    }
     // One try and no help: the frame's "Info" is not offered.
-    HideButton(ui_, view_.frame.info);
+    HideButton(ui_, Frame().info);
     shown_ = -1;
     DrawStatus();
   }
@@ -113,9 +128,9 @@ class ExamScreen {
   }
 
   void Record() {
-    const bool right = AnswerIsRight(data_.bank);
+    const bool right = task_.task ? TaskAnswerRight(task_) : AnswerIsRight(data_.bank);
     run_.answers.push_back({run_.questions[index_], right});
-    if (!right) run_.mistakes.push_back({run_.questions[index_], data_.bank});
+    if (!right) run_.mistakes.push_back({run_.questions[index_], data_.bank, task_});
   }
 
   // "Ja" ends the exam (the value to end it with), "Nein" and Esc go back to
@@ -146,6 +161,8 @@ class ExamScreen {
   LearningData& data_;
   ExamRun& run_;
   ViewButtons view_;  // the buttons of the question as drawn last
+  TaskShowing task_;  // the task asked, its task nullptr for a question
+  TaskButtons taskView_;
   size_t index_ = 0;
   int shown_ = -1;  // the seconds the countdown shows
 };

@@ -1,6 +1,7 @@
 // The review of an exam: each question answered wrong in the solution view,
 // the trainee's own marks beside the crossed answers and the explanation at
 // once; then the questions the exam never reached, counted wrong.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "quiz/ExamScreens.h"
 #include "quiz/ExplanationPanel.h"
 #include "quiz/Presentation.h"
+#include "quiz/Selection.h"
+#include "quiz/TaskView.h"
 #include "ui/Buttons.h"
 #include "ui/Input.h"
 #include "ui/Panel.h"
@@ -32,17 +35,23 @@ struct ReviewItem {
   int question = 0;
   QuestionBank shown;
   bool reached = true;
+  TaskShowing task;
 };
 
 std::vector<ReviewItem> ReviewItems(Ui& ui, LearningData& data, const ExamRun& run) {
   std::vector<ReviewItem> items;
-  for (const ExamMistake& m : run.mistakes) items.push_back({m.question, m.shown, true});
+  for (const ExamMistake& m : run.mistakes) items.push_back({m.question, m.shown, true, m.task});
   for (size_t i = run.answers.size(); i < run.questions.size(); ++i) {
     QuestionBank& bank = data.bank;
     LoadQuestion(bank, run.questions[i]);
-    PrepareAnswers(bank, ui.screen);
+    TaskShowing task;
+    if (const Task* t = CurrentTask(data, run.questions[i])) {
+      task = ShowingOf(*t, TaskSeed(ui.screen));
+    } else {
+      PrepareAnswers(bank, ui.screen);
+    }
     bank.AnswerMarks = {};
-    items.push_back({run.questions[i], bank, false});
+    items.push_back({run.questions[i], bank, false, task});
   }
   return items;
 }
@@ -59,6 +68,26 @@ std::string OwnLetters(const QuestionBank& bank) {
   return letters.empty() ? "keine" : letters;
 }
 
+// What the trainee typed into a task: the entry, or the digits ("2 1 _ 3").
+std::string OwnEntry(const TaskShowing& task) {
+  if (task.task->kind == TaskKind::kCalculation) return task.entry.empty() ? "keine" : task.entry;
+  std::string digits;
+  for (const int d : task.digits) {
+    if (!digits.empty()) digits += ' ';
+    digits += d == 0 ? '_' : static_cast<char>('0' + d);
+  }
+  return digits;
+}
+
+// A task's solution with its explanation: below its text when both fit
+// there, else in the panel over the lower part.
+FrameButtons DrawTaskReview(Ui& ui, const QuestionBank& bank, const ReviewItem& item,
+                            const Explanation& explanation) {
+  const FrameButtons frame = DrawTaskSolution(ui, bank, item.task, item.reached).frame;
+  DrawTaskExplanation(ui, bank, TaskExplanation(item.task, explanation), false);
+  return frame;
+}
+
 // The free row above the question: where the review stands, and what the
 // trainee answered (in the colour of their letters) or why nothing.
 void DrawReviewRow(Ui& ui, const ReviewItem& item, size_t k, size_t n, const ExamRun& run) {
@@ -66,7 +95,9 @@ void DrawReviewRow(Ui& ui, const ReviewItem& item, size_t k, size_t n, const Exa
   s.SetTextColour(kTextColour);
   s.PrintAt(kStatusRow, kStatusColumn, "Fehler " + std::to_string(k) + " von " + std::to_string(n));
   std::string note;
-  if (item.reached) {
+  if (item.reached && item.task.task) {
+    note = "Ihre Antwort: " + OwnEntry(item.task);
+  } else if (item.reached) {
     note = "Ihre Antwort: " + OwnLetters(item.shown);
   } else {
     note = Cp437(run.timeUp ? "nicht beantwortet: Zeit abgelaufen"
@@ -86,8 +117,10 @@ ReviewButtons DrawItem(Ui& ui, LearningData& data, const ReviewItem& item, size_
                        size_t count, const ExamRun& run) {
   data.bank = item.shown;
   const Explanation& lines = QuestionExplanation(data, item.question);
-  const ViewButtons view = DrawExplainedSolution(ui, data.bank, lines, item.reached);
-  for (int frameButton : {view.frame.ok, view.frame.quit, view.frame.info}) {
+  const FrameButtons frame = item.task.task
+                                 ? DrawTaskReview(ui, data.bank, item, lines)
+                                 : DrawExplainedSolution(ui, data.bank, lines, item.reached).frame;
+  for (int frameButton : {frame.ok, frame.quit, frame.info}) {
     HideButton(ui, frameButton);
   }
   DrawReviewRow(ui, item, index + 1, count, run);

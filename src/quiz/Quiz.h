@@ -4,12 +4,14 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "data/LearningData.h"
 #include "quiz/Praise.h"
 #include "quiz/Presentation.h"
 #include "quiz/QuizChoice.h"
 #include "quiz/QuizState.h"
+#include "quiz/TaskView.h"
 #include "ui/Ui.h"
 
 namespace drill {
@@ -26,7 +28,16 @@ struct QuizContext {
   QuizChoice choice{};
   // The buttons of the question view on the screen.
   ViewButtons view{};
+  // The current record's task as shown (its task nullptr for a question), and
+  // the buttons of its view.
+  TaskShowing task{};
+  TaskButtons taskView{};
+  // The tasks found unavailable this quiz (by question number): never chosen again.
+  std::vector<bool> unavailable{};
 };
+
+// Draws the current question or task as it stands, with the marks or what was typed.
+void ShowCurrent(QuizContext& context);
 
 // How the quiz was left.
 enum class QuizEnd {

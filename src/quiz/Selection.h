@@ -4,6 +4,8 @@
 // question answered right rest until the others have had their turn.
 #pragma once
 
+#include <vector>
+
 #include "data/LearningData.h"
 #include "quiz/Quiz.h"
 #include "quiz/QuizState.h"
@@ -22,13 +24,19 @@ void SequentialPick(Ui& ui, const LearningList& list, QuizState& quiz);
 
 // The other modes: sets CurrentQuestion (0 for an empty list) and puts it in
 // front of the recent questions; may begin a new cycle in the list.
-void AdaptivePick(LearningList& list, int selectedCount, QuizState& quiz);
+// The questions `skip` marks (by their number) are never chosen.
+void AdaptivePick(LearningList& list, int selectedCount, QuizState& quiz,
+                  const std::vector<bool>& skip = {});
 
 // How many of the recent questions count: SelectedCount − 2, within 0 … 10.
 int RecentLength(int selectedCount);
 
 // The position the adaptive choice takes without a new cycle, or 0 when every
 // position that may be chosen rests in the current cycle.
-int AdaptivePosition(const LearningList& list, int selectedCount, const RecentList& recent);
+int AdaptivePosition(const LearningList& list, int selectedCount, const RecentList& recent,
+                     const std::vector<bool>& skip = {});
+
+// The random numbers of a task's variant, from the run's random numbers.
+uint64_t TaskSeed(ScreenServices& screen);
 
 }  // namespace drill

@@ -295,8 +295,14 @@ TEST(ImportTest, RefusesWhatDoesNotFitAtItsLine) {
     std::string question, said;
   };
   const std::vector<Case> cases = {
-      {"Wie viel? {#3:1}", "eine numerische Frage passt nicht in den Kurs"},
-      {"Ordne zu. {=a -> 1 =b -> 2}", "eine Zuordnungsfrage passt nicht in den Kurs"},
+      {"Wie viel? {#3.12345}", "das Ergebnis hat mehr als 4 Nachkommastellen"},
+      {"Wie viel? {#3:-1}", "eine Toleranz unter null"},
+      {"Wie viel? {#drei}", "»drei« ist keine Zahl, wie der Kurs sie schreibt"},
+      {"Ordne zu. {=a -> 1 =b -> 2}", "die Zuordnung hat 2 Aussagen (3 bis 6)"},
+      {"Ordne zu. {=a -> 1 =b -> 2 =c -> 3 =d -> 1 =e -> 2 =f -> 3 =g -> 1}",
+       "die Zuordnung hat 7 Aussagen (3 bis 6)"},
+      {"Ordne zu. {=a -> 1 =b -> 2 =c -> 3 =d -> 4 =e -> 5 = -> 6}",
+       "6 Möglichkeiten, höchstens 5"},
       {"Schreibe einen Aufsatz. {}", "eine Freitextfrage passt nicht in den Kurs"},
       {"Hauptstadt? {=Berlin =berlin}", "eine Kurzantwortfrage (nur Antworten mit =)"},
       {"Keine richtig? {~a ~b}", "keine Antwort ist richtig"},
@@ -449,6 +455,86 @@ TEST(ImportTest, RefusesAFolderThatHoldsFiles) {
   EXPECT_FALSE(WriteImportedCourse(Import("Gut? {=ja ~nein}").course, dir.Path(), &error));
   EXPECT_NE(error.find("ist nicht leer"), std::string::npos) << error;
   EXPECT_EQ(ReadFileBytes(dir.File("alt.txt")), "x");
+}
+
+}  // namespace
+}  // namespace drill::bank
+
+namespace drill::bank {
+namespace {
+
+TEST(ImportTest, MoodleXmlTasksBecomeTheCoursesTasks) {
+  const Imported imported = ImportFile("aufgaben.xml");
+  EXPECT_EQ(
+      imported.said,
+      (std::vector<std::string>{
+          "aufgaben.xml:20: Fehler: Frage ausgelassen: die Formel »sqrt({a})« hat die "
+          "Funktion »sqrt«, die der Kurs nicht kennt",
+          "aufgaben.xml:43: Fehler: Frage ausgelassen: die Zuordnung hat 7 Aussagen (3 bis 6)",
+      }));
+  TempDir dir;
+  const auto files = Written(imported.course, dir);
+  EXPECT_EQ(files.at("fragen/001-01.txt"),
+            "rechnen 0101010001\n"
+            "Wie viel Euro Skonto sind 2 % von 1.250 Euro?\n"
+            "ergebnis 25\n"
+            "stellen 0\n"
+            "toleranz 0,01\n"
+            "einheit Euro\n"
+            "= 1.250 * 2 / 100 = 25\n"
+            "\n"
+            "rechnen 0101010002\n"
+            "Wie viel Zinsen bringen {K} Euro zu {p} % in einem Jahr?\n"
+            "wert K 1000 .. 5000 schritt 1\n"
+            "wert p 1,5 .. 4,5 schritt 0,1\n"
+            "ergebnis K * p / 100\n"
+            "stellen 2\n"
+            "\n"
+            "zuordnung 0101010003\n"
+            "Wie haften die Gesellschafter?\n"
+            "1 unbeschränkt\n"
+            "2 mit der Einlage\n"
+            "3 gar nicht\n"
+            "> 1 OHG\n"
+            "> 2 AG\n"
+            "> 2 GmbH\n"
+            "\n"
+            "reihenfolge 0101010004\n"
+            "Ordnen Sie das Mahnverfahren.\n"
+            "> Antrag auf Mahnbescheid\n"
+            "> Zustellung des Mahnbescheids\n"
+            "> Vollstreckungsbescheid\n"
+            "\n");
+  // What comes in passes check: every variant computed, every name known.
+  std::vector<Problem> problems;
+  const Course course = ReadSource(dir.File("kurs"), problems);
+  for (const Problem& p : CheckCourse(course, 2027)) {
+    if (p.error) ADD_FAILURE() << Describe(p);
+  }
+}
+
+TEST(ImportTaskTest, GiftNumericalAndMatchingBecomeTheCoursesTasks) {
+  const Imported imported = Import(
+      "Wie viel? {#42}\n\n"
+      "Wie genau? {#42.5:0.5}\n\n"
+      "Welcher Bereich? {#40..45}\n\n"
+      "Welche zählt? {#=%50%41 =42:0.1#genau}\n\n"
+      "Ordne zu. {=OHG -> unbeschränkt =AG -> mit der Einlage =GmbH -> mit der Einlage = -> gar "
+      "nicht####Die Haftung.}\n");
+  EXPECT_EQ(imported.said, std::vector<std::string>{});
+  std::vector<std::vector<std::string>> lines;
+  for (const SourceQuestion& q : imported.course.questions) lines.push_back(q.taskLines);
+  const std::vector<std::vector<std::string>> expected = {
+      {"ergebnis 42", "stellen 0"},
+      {"ergebnis 42,5", "stellen 1", "toleranz 0,5"},
+      {"ergebnis 42,5", "stellen 1", "toleranz 2,5"},
+      {"ergebnis 42", "stellen 0", "toleranz 0,1"},
+      {"1 unbeschränkt", "2 mit der Einlage", "3 gar nicht", "> 1 OHG", "> 2 AG", "> 2 GmbH"},
+  };
+  EXPECT_EQ(lines, expected);
+  ASSERT_EQ(imported.course.questions.size(), 5u);
+  EXPECT_EQ(imported.course.questions[4].kind, "zuordnung");
+  EXPECT_EQ(imported.course.questions[4].explanation, std::vector<std::string>{"Die Haftung."});
 }
 
 }  // namespace

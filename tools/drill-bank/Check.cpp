@@ -11,6 +11,7 @@
 #include "data/Explanations.h"
 #include "data/LearningList.h"
 #include "data/QuestionBank.h"
+#include "data/Task.h"
 
 namespace drill::bank {
 namespace {
@@ -29,8 +30,8 @@ struct Checker {
   // character: build would write it, the trainer show it as a picture (0x03 a
   // heart), and dump give back that picture, not the byte.
   void ControlCharacters(const SourcePlace& place, const std::string& utf8) {
-    const auto control = std::find_if(utf8.begin(), utf8.end(),
-                                      [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
+    const auto control = std::find_if(
+        utf8.begin(), utf8.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
     if (control == utf8.end()) return;
     static constexpr char kHex[] = "0123456789ABCDEF";
     const auto byte = static_cast<unsigned char>(*control);
@@ -87,6 +88,75 @@ void CheckExplanation(Checker& c, const SourceQuestion& q) {
   if (lines > 0 && !anyText) c.Warning(ExplanationLinePlace(q, 0), "die Erläuterung ist leer");
 }
 
+SourcePlace TaskLinePlace(const SourceQuestion& q, int line) {
+  return {q.place.file, line >= 0 && static_cast<size_t>(line) < q.taskLineNumbers.size()
+                            ? q.taskLineNumbers[line]
+                            : q.place.line};
+}
+
+// So many variants of a calculation are drawn to see that each can be computed.
+constexpr int kCheckedVariants = 1000;
+// So many of them are shown in the text, to see that every line keeps its width.
+constexpr int kWidthVariants = 50;
+
+// A line of the text or the explanation with the drawn values in it: every
+// name must be the task's, and the line must keep its width for the ends of
+// the ranges and some drawn variants.
+void CheckShownLine(Checker& c, const SourcePlace& place, const std::string& utf8, const Task& task,
+                    int width, const char* what) {
+  const std::string line = Cp437(utf8);
+  for (const std::string& name : UnknownNames(task, line)) {
+    c.Error(place, "{" + Utf8(name) + "}: die Aufgabe hat keinen Wert dieses Namens");
+  }
+  if (task.kind != TaskKind::kCalculation) return;
+  size_t widest = 0;
+  std::string shown;
+  for (int v = 0; v < kWidthVariants + 2; ++v) {
+    const TaskVariant variant =
+        v == 0   ? VariantOf(task, {})
+        : v == 1 ? VariantOf(task, std::vector<int64_t>(task.values.size(), INT64_MAX))
+                 : DrawVariant(task, static_cast<uint64_t>(v));
+    if (!variant.fault.empty()) return;  // told by CheckVariants
+    const std::string text = Substituted(task, variant, line);
+    if (text.size() > widest) widest = text.size(), shown = text;
+  }
+  if (widest > static_cast<size_t>(width)) {
+    c.Error(place, std::string(what) + " wird mit den gezogenen Zahlen " + std::to_string(widest) +
+                       " Zeichen lang (höchstens " + std::to_string(width) + "): \"" + Utf8(shown) +
+                       "\"");
+  }
+}
+
+// A task: its code and text as a question's, its own lines by the rules of its
+// kind, and every variant of a calculation computed and shown within its places.
+void CheckTask(Checker& c, const SourceQuestion& q) {
+  if (q.text.empty()) c.Warning(q.place, "die Aufgabe hat keinen Text");
+  std::vector<std::string> lines;
+  for (size_t l = 0; l < q.taskLines.size(); ++l) {
+    lines.push_back(c.Text(TaskLinePlace(q, static_cast<int>(l)), q.taskLines[l]));
+  }
+  if (lines.empty()) {
+    c.Error(q.place,
+            "die Aufgabe hat keine Angaben (Werte und Ergebnis, Möglichkeiten und Aussagen "
+            "oder Schritte)");
+    return;
+  }
+  std::vector<TaskFault> faults;
+  const auto task = ParseTask(*TaskKindOf(q.kind), lines, faults);
+  for (const TaskFault& fault : faults) c.Error(TaskLinePlace(q, fault.line), fault.message);
+  if (!task) return;
+  if (const std::string fault = CheckVariants(*task, kCheckedVariants); !fault.empty()) {
+    c.Error(TaskLinePlace(q, task->resultLine), fault);
+  }
+  for (size_t i = 0; i < q.text.size(); ++i) {
+    CheckShownLine(c, TextLinePlace(q, i), q.text[i], *task, kMaxLineWidth, "die Zeile");
+  }
+  for (size_t l = 0; l < q.explanation.size(); ++l) {
+    CheckShownLine(c, ExplanationLinePlace(q, l), q.explanation[l], *task, kMaxExplanationWidth,
+                   "die Zeile der Erläuterung");
+  }
+}
+
 // After "Lösung" the quiz shows the explanation below the question's text
 // where both fit; a longer one takes the question's place, and the trainee
 // reads it without the question beside the crossed answers.
@@ -116,6 +186,11 @@ void CheckQuestion(Checker& c, const SourceQuestion& q) {
   }
   for (size_t i = 0; i < q.text.size(); ++i) {
     c.Width(TextLinePlace(q, i), q.text[i], kMaxLineWidth, "die Zeile");
+  }
+  if (q.IsTask()) {
+    CheckTask(c, q);
+    CheckExplanation(c, q);
+    return;
   }
   if (q.text.empty()) c.Warning(q.place, "die Frage hat keinen Text");
   if (q.answers.size() > QuestionRecord::kAnswerSlots) {

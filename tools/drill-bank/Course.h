@@ -26,10 +26,15 @@ struct SourceAnswer {
 };
 
 struct SourceQuestion {
+  // "frage", or the word of a task's kind ("rechnen", "zuordnung", "reihenfolge").
+  std::string kind = "frage";
   std::string code;               // up to 10 characters
   std::vector<std::string> text;  // the question lines
   std::vector<int> textLineNumbers;
   std::vector<SourceAnswer> answers;
+  // A task's own lines after its text (values, formulas, options, steps), as written.
+  std::vector<std::string> taskLines;
+  std::vector<int> taskLineNumbers;
   // The "= " lines after the answers: why the right ones are right.
   std::vector<std::string> explanation;
   std::vector<int> explanationLineNumbers;
@@ -38,6 +43,10 @@ struct SourceQuestion {
   int year = 0;
   SourcePlace yearPlace;
   SourcePlace place;
+
+  bool IsTask() const { return kind != "frage"; }
+  // Whether the answers or the task's lines have begun: the explanation may follow.
+  bool HasBody() const { return !answers.empty() || !taskLines.empty(); }
 };
 
 // One entry of lektionen.txt, themen.txt or komplexe.txt.

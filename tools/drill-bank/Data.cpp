@@ -14,6 +14,7 @@
 #include "data/ProgressFiles.h"
 #include "data/QuestionBank.h"
 #include "data/SafeFile.h"
+#include "data/TaskFile.h"
 #include "ui/ScreenImage.h"
 
 namespace drill::bank {
@@ -126,6 +127,21 @@ std::string YearBytes(const Course& course) {
   return text;
 }
 
+// The tasks' own lines, for the trainer and the way back; a course without
+// tasks has no such file, so that its data folder is what it always was.
+std::string TaskBytes(const Course& course) {
+  std::vector<StoredTask> tasks;
+  for (size_t n = 0; n < course.questions.size(); ++n) {
+    const SourceQuestion& q = course.questions[n];
+    if (!q.IsTask()) continue;
+    StoredTask task{static_cast<int>(n + 1), TrimRight(Cp437(q.code)), *TaskKindOf(q.kind), {}};
+    for (const std::string& line : q.taskLines) task.lines.push_back(Cp437(line));
+    tasks.push_back(std::move(task));
+  }
+  if (tasks.empty()) return "";
+  return TaskFileBytes(tasks, static_cast<int>(course.questions.size()));
+}
+
 WriteResult WriteCatalogues(const Course& course, const FolderWriter& out) {
   WriteResult result =
       out.Catalogue(kLessonCatalogue, TableOf(course.lessons), Count(course.lessons));
@@ -147,6 +163,9 @@ WriteResult WriteDataFiles(const Course& course, const FolderWriter& out) {
   if (result) result = out.Bytes(kExplanationFileName, ExplanationBytes(course));
   if (const std::string years = YearBytes(course); result && !years.empty()) {
     result = out.Bytes(kYearFile, years);
+  }
+  if (const std::string tasks = TaskBytes(course); result && !tasks.empty()) {
+    result = out.Bytes(kTaskFileName, tasks);
   }
   if (result) result = WriteCatalogues(course, out);
   if (result) result = out.Bytes(kStatsFile, AnswerStatsBytes(AnswerStats{}));
@@ -310,6 +329,53 @@ void ReadYears(const fs::path& dir, Course& course, const std::vector<std::strin
   }
 }
 
+// The tasks of aufgaben.dat into the records read from frage.asc. A task
+// without its entry is an error: dump would write it as a question without
+// answers.
+void ReadTasks(const fs::path& dir, Course& course, const std::vector<std::string>& codes,
+               const std::vector<bool>& taskRecords, std::vector<Problem>& problems) {
+  const auto missing = [&](const std::vector<bool>& records) {
+    for (size_t n = 0; n < course.questions.size(); ++n) {
+      if (!records[n]) continue;
+      problems.push_back({{kBankFileName, static_cast<int>(n + 1)},
+                          true,
+                          "der Eintrag " + std::to_string(n + 1) + " (" + course.questions[n].code +
+                              ") hat keine Antworten und keine Aufgabe in " + kTaskFileName});
+    }
+  };
+  const FileBytes read = ReadRegularFile(dir / kTaskFileName);
+  if (!read.bytes) {
+    if (!read.trouble.missing) problems.push_back({{kTaskFileName, 0}, true, read.trouble.reason});
+    return missing(taskRecords);
+  }
+  std::string reason;
+  const auto tasks = ParseTaskFile(*read.bytes, static_cast<int>(course.questions.size()), &reason);
+  if (!tasks) {
+    problems.push_back({{kTaskFileName, 0}, true, "beschädigt: " + reason});
+    return missing(taskRecords);
+  }
+  std::vector<bool> found(course.questions.size(), false);
+  for (const StoredTask& task : *tasks) {
+    const size_t n = static_cast<size_t>(task.number - 1);
+    if (TrimRight(codes[n]) != task.code || !taskRecords[n]) {
+      problems.push_back({{kTaskFileName, 0},
+                          true,
+                          "die Aufgabe " + std::to_string(task.number) + " (" + Utf8(task.code) +
+                              ") gehört nicht zum Eintrag von frage.asc dort"});
+      continue;
+    }
+    SourceQuestion& q = course.questions[n];
+    q.kind = TaskWord(task.kind);
+    for (const std::string& line : task.lines) {
+      q.taskLines.push_back(Utf8(line));
+      q.taskLineNumbers.push_back(q.place.line);
+    }
+    found[n] = true;
+  }
+  for (size_t n = 0; n < found.size(); ++n) found[n] = taskRecords[n] && !found[n];
+  missing(found);
+}
+
 // Whether the file can be read; else its trouble goes into `problems`. The
 // trainer's readers only say that a file is missing or not readable.
 bool Readable(const fs::path& dir, const std::string& name, std::vector<Problem>& problems) {
@@ -433,10 +499,15 @@ Course ReadDataFolder(const fs::path& dir, std::vector<Problem>& problems) {
     problems.push_back({{kBankFileName, 0}, true, "nicht lesbar"});
   }
   std::vector<std::string> codes;
+  std::vector<bool> taskRecords;
   for (int n = 1; n <= bank.QuestionCount; ++n) {
     LoadQuestion(bank, n);
     course.questions.push_back(QuestionOf(bank, kBankFileName, n));
     codes.push_back(bank.CurrentIndexCode);
+    taskRecords.push_back(RecordIsTask(bank));
+  }
+  if (std::find(taskRecords.begin(), taskRecords.end(), true) != taskRecords.end()) {
+    ReadTasks(dir, course, codes, taskRecords, problems);
   }
   ReadExplanations(dir, course, codes, problems);
   ReadYears(dir, course, codes, problems);

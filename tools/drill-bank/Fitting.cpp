@@ -6,6 +6,7 @@
 #include "CourseLimits.h"
 #include "ImportText.h"
 #include "base/Cp437.h"
+#include "data/Task.h"
 
 namespace drill::bank {
 namespace {
@@ -130,6 +131,35 @@ std::vector<std::string> ExplanationLines(const std::string& text, size_t room,
   return lines;
 }
 
+// So many variants of an imported calculation are computed before it comes in.
+constexpr int kImportVariants = 200;
+
+// A task: its text wrapped, its lines in code page 437 and read by the rules of
+// its kind; the first fault is the reason it is left out.
+SourceQuestion FitTask(const RawQuestion& raw, const std::string& text, int& transliterated) {
+  int count = 0;
+  SourceQuestion q;
+  q.kind = raw.kind;
+  q.text = WrapLines(text, kLineWidth, kLineWidth);
+  if (q.text.size() > kTextLines) {
+    throw Refusal{"der Text braucht " + std::to_string(q.text.size()) + " Zeilen, höchstens " +
+                  std::to_string(kTextLines)};
+  }
+  std::vector<std::string> lines;
+  for (const std::string& line : raw.taskLines) {
+    q.taskLines.push_back(Typeset(line, count));
+    lines.push_back(Cp437(q.taskLines.back()));
+  }
+  std::vector<TaskFault> faults;
+  const auto task = ParseTask(*TaskKindOf(raw.kind), lines, faults);
+  if (!task) throw Refusal{faults.front().message};
+  if (const std::string fault = CheckVariants(*task, kImportVariants); !fault.empty()) {
+    throw Refusal{fault};
+  }
+  transliterated += count;
+  return q;
+}
+
 }  // namespace
 
 SourceQuestion Fit(const RawQuestion& raw, int& transliterated) {
@@ -139,6 +169,11 @@ SourceQuestion Fit(const RawQuestion& raw, int& transliterated) {
   // Emptiness is judged after the stand-ins: a text of non-breaking spaces is none.
   const std::string text = Typeset(raw.text, count);
   if (text.empty()) throw Refusal{"die Frage hat keinen Text"};
+  if (!raw.kind.empty()) {
+    SourceQuestion task = FitTask(raw, text, count);
+    transliterated += count;
+    return task;
+  }
   CheckAnswers(raw);
   SourceQuestion q;
   q.text = WrapLines(text, kLineWidth, kLineWidth);

@@ -30,6 +30,10 @@ struct RawQuestion {
   std::vector<RawAnswer> answers;
   Feedback general;      // shown to everyone after the question: the explanation
   bool picture = false;  // the question shows a picture, which the trainer cannot
+  // A task ("rechnen", "zuordnung", "reihenfolge") and its lines in the
+  // course's own form; empty for a multiple-choice question.
+  std::string kind;
+  std::vector<std::string> taskLines;
 };
 
 // A question left out, with the reason.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Html.h"
+#include "ImportTasks.h"
 #include "ImportText.h"
 
 namespace drill::bank {
@@ -241,6 +242,56 @@ std::vector<RawAnswer> TrueFalseAnswers(std::string_view inside, bool truth, con
   return {yes, no};
 }
 
+// "{#…}": one answer "V", "V:T" (a tolerance) or "A..B" (a range), or several
+// "=V…", of which the first of full credit counts; feedback after "#" is dropped.
+void GiftNumerical(RawQuestion& raw, std::string body) {
+  if (!body.empty() && body[0] == '=') {
+    std::string chosen;
+    for (const Choice& choice : Choices(body, 0)) {
+      if (choice.marker == '=' && (!choice.weight || *choice.weight >= kFullCredit)) {
+        chosen = std::string(choice.body);
+        break;
+      }
+    }
+    if (chosen.empty())
+      throw Refusal{"keine Antwort der numerischen Frage hat die volle Punktzahl"};
+    body = chosen;
+  }
+  body = Trim(body.substr(0, FindPlain(body, '#')));
+  if (const size_t dots = body.find(".."); dots != std::string::npos) {
+    return MakeNumericalRange(raw, body.substr(0, dots), body.substr(dots + 2));
+  }
+  const size_t colon = body.find(':');
+  MakeNumerical(raw, body.substr(0, colon),
+                colon == std::string::npos ? "" : body.substr(colon + 1), "");
+}
+
+// Pairs "=a -> b" alone: a matching task.
+bool IsMatching(const std::vector<Choice>& choices) {
+  return !choices.empty() && std::all_of(choices.begin(), choices.end(), [](const Choice& c) {
+    return c.marker == '=' && PairsUp(c);
+  });
+}
+
+// Each pair's statement with its option; a pair without a statement adds an
+// option that none names.
+void GiftMatching(RawQuestion& raw, const std::vector<Choice>& choices, Format format) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<std::string> spare;
+  for (const Choice& choice : choices) {
+    const std::string_view body = choice.body.substr(0, FindPlain(choice.body, '#'));
+    const size_t arrow = body.find("->");
+    const std::string statement = AnswerTextOf(body.substr(0, arrow), format, raw.picture);
+    const std::string option = AnswerTextOf(body.substr(arrow + 2), format, raw.picture);
+    if (statement.empty()) {
+      spare.push_back(option);
+    } else {
+      pairs.emplace_back(statement, option);
+    }
+  }
+  MakeMatching(raw, pairs, spare);
+}
+
 RawQuestion GiftQuestion(const Block& block) {
   const std::string_view text = block.text;
   RawQuestion raw;
@@ -263,7 +314,7 @@ RawQuestion GiftQuestion(const Block& block) {
   std::string_view inside = rest.substr(open + 1, close - open - 1);
   const std::string_view after = rest.substr(close + 1);
   if (Trim(inside).empty()) throw Refusal{"eine Freitextfrage passt nicht in den Kurs"};
-  if (Trim(inside)[0] == '#') throw Refusal{"eine numerische Frage passt nicht in den Kurs"};
+  const bool numerical = Trim(inside)[0] == '#';
   if (const size_t general = GeneralFeedbackStart(inside); general != std::string_view::npos) {
     raw.general = {TextOf(inside.substr(general + 4), format, raw.picture),
                    LineAt(block, at + general)};
@@ -273,11 +324,19 @@ RawQuestion GiftQuestion(const Block& block) {
   const bool gap = !Trim(after).empty();
   raw.text =
       TextOf(std::string(before) + (gap ? kGap + std::string(after) : ""), format, raw.picture);
+  if (numerical) {
+    GiftNumerical(raw, Trim(inside).substr(1));
+    return raw;
+  }
   if (const auto truth = TrueFalseValue(inside)) {
     raw.answers = TrueFalseAnswers(inside, *truth, block, at, format, raw.picture);
     return raw;
   }
   const std::vector<Choice> choices = Choices(inside, at);
+  if (IsMatching(choices)) {
+    GiftMatching(raw, choices, format);
+    return raw;
+  }
   RefuseOtherKinds(choices);
   raw.answers = GiftAnswers(choices, block, format, raw.picture);
   return raw;

@@ -21,6 +21,8 @@ RawQuestion RawOf(const XmlQuestion& q) {
   raw.line = q.line;
   raw.text = q.text;
   raw.general = {q.general.text, q.general.line};
+  raw.kind = q.kind;
+  raw.taskLines = q.taskLines;
   for (const XmlAnswer& a : q.answers) {
     raw.answers.push_back({a.right, a.text, {a.feedback.text, a.feedback.line}});
   }

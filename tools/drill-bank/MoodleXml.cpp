@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Html.h"
+#include "ImportTasks.h"
 #include "ImportText.h"
 
 namespace drill::bank {
@@ -143,6 +144,109 @@ void ReadChoices(const pugi::xml_node& node, const Lines& lines, bool trueFalse,
   if (picture) q.refusal = "die Frage enthält ein Bild";
 }
 
+// The first answer of full credit, or a Refusal.
+pugi::xml_node FullAnswer(const pugi::xml_node& node) {
+  for (const pugi::xml_node& a : node.children("answer")) {
+    if (a.attribute("fraction").as_double(0) >= kFullCredit) return a;
+  }
+  throw Refusal{"keine Antwort hat die volle Punktzahl"};
+}
+
+// The unit of multiplier 1, or "".
+std::string UnitOf(const pugi::xml_node& node) {
+  for (const pugi::xml_node& unit : node.child("units").children("unit")) {
+    if (OneLine(unit.child_value("multiplier")) == "1")
+      return OneLine(unit.child_value("unit_name"));
+  }
+  return "";
+}
+
+void ReadNumerical(const pugi::xml_node& node, bool* picture, RawQuestion& raw) {
+  const pugi::xml_node answer = FullAnswer(node);
+  const std::string value = OneLine(TextOf(answer, picture));
+  if (value == "*") throw Refusal{"die numerische Frage nimmt jede Antwort"};
+  MakeNumerical(raw, value, OneLine(answer.child_value("tolerance")), UnitOf(node));
+}
+
+// The values of a calculated question, from its dataset definitions.
+std::vector<Dataset> DatasetsOf(const pugi::xml_node& node) {
+  std::vector<Dataset> datasets;
+  for (const pugi::xml_node& d : node.child("dataset_definitions").children("dataset_definition")) {
+    Dataset dataset;
+    dataset.name = OneLine(d.child("name").child_value("text"));
+    dataset.minimum = OneLine(d.child("minimum").child_value("text"));
+    dataset.maximum = OneLine(d.child("maximum").child_value("text"));
+    dataset.decimals = d.child("decimals").child("text").text().as_int(1);
+    datasets.push_back(std::move(dataset));
+  }
+  return datasets;
+}
+
+// The result's places: the decimals the question asks for ("correctanswerformat"
+// 1), else two; a nominal tolerance stays one, a relative is the rounding's.
+void ReadCalculated(const pugi::xml_node& node, bool* picture, RawQuestion& raw) {
+  const pugi::xml_node answer = FullAnswer(node);
+  const bool decimals = OneLine(answer.child_value("correctanswerformat")) != "2";
+  const int places = decimals ? answer.child("correctanswerlength").text().as_int(2) : 2;
+  const bool nominal = OneLine(answer.child_value("tolerancetype")) == "2";
+  MakeCalculated(raw, OneLine(TextOf(answer, picture)), DatasetsOf(node), places,
+                 nominal ? OneLine(answer.child_value("tolerance")) : "", UnitOf(node));
+}
+
+void ReadMatching(const pugi::xml_node& node, bool* picture, RawQuestion& raw) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<std::string> spare;
+  for (const pugi::xml_node& sub : node.children("subquestion")) {
+    const std::string statement = OneLine(TextOf(sub, picture));
+    const std::string option = OneLine(sub.child("answer").child_value("text"));
+    if (statement.empty()) {
+      spare.push_back(option);
+    } else {
+      pairs.emplace_back(statement, option);
+    }
+  }
+  MakeMatching(raw, pairs, spare);
+}
+
+// The steps in the order of their fractions (1, 2, …), as written when equal.
+void ReadOrdering(const pugi::xml_node& node, bool* picture, RawQuestion& raw) {
+  std::vector<std::pair<double, std::string>> steps;
+  for (const pugi::xml_node& a : node.children("answer")) {
+    steps.emplace_back(a.attribute("fraction").as_double(0), OneLine(TextOf(a, picture)));
+  }
+  std::stable_sort(steps.begin(), steps.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> texts;
+  for (auto& step : steps) texts.push_back(std::move(step.second));
+  MakeOrdering(raw, texts);
+}
+
+// A task of the file: its text and feedback as a question's, its own lines by its type.
+void ReadTask(const pugi::xml_node& node, const Lines& lines, const std::string& type,
+              XmlQuestion& q) {
+  bool picture = HasOldPicture(node);
+  q.text = TextOf(node.child("questiontext"), &picture);
+  q.general = FeedbackOf(node.child("generalfeedback"), lines, &picture);
+  RawQuestion raw;
+  try {
+    if (type == "numerical") {
+      ReadNumerical(node, &picture, raw);
+    } else if (type == "match") {
+      ReadMatching(node, &picture, raw);
+    } else if (type == "ordering") {
+      ReadOrdering(node, &picture, raw);
+    } else {
+      ReadCalculated(node, &picture, raw);
+    }
+  } catch (const Refusal& refusal) {
+    q.refusal = refusal.reason;
+    return;
+  }
+  q.kind = raw.kind;
+  q.taskLines = raw.taskLines;
+  if (picture) q.refusal = "die Frage enthält ein Bild";
+}
+
 XmlQuestion QuestionOf(const pugi::xml_node& node, const Lines& lines) {
   XmlQuestion q;
   q.line = lines.At(node.offset_debug());
@@ -152,6 +256,9 @@ XmlQuestion QuestionOf(const pugi::xml_node& node, const Lines& lines) {
     q.category = PlainLines(RawText(node.child("category")));
   } else if (type == "multichoice" || type == "truefalse") {
     ReadChoices(node, lines, type == "truefalse", q);
+  } else if (type == "numerical" || type == "calculated" || type == "calculatedsimple" ||
+             type == "match" || type == "ordering") {
+    ReadTask(node, lines, type, q);
   } else {
     q.refusal = "eine Frage vom Typ »" + (type.empty() ? std::string("?") : type) +
                 "« passt nicht in den Kurs";

@@ -33,6 +33,10 @@ struct XmlQuestion {
   std::string text;
   std::vector<XmlAnswer> answers;
   XmlText general;  // the general feedback
+  // A task ("rechnen", "zuordnung", "reihenfolge") in the course's lines; empty
+  // for a multiple-choice question.
+  std::string kind;
+  std::vector<std::string> taskLines;
 };
 
 struct XmlQuiz {

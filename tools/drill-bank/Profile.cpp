@@ -240,9 +240,15 @@ CourseProfile ProfileOf(const Course& course) {
 
 CourseProfile ProfileOf(const std::vector<const SourceQuestion*>& questions) {
   CourseProfile profile;
-  profile.questions = static_cast<int>(questions.size());
   for (const SourceQuestion* question : questions) {
     const SourceQuestion& q = *question;
+    if (q.IsTask()) {
+      ++profile.tasks[q.kind];
+      profile.explainedTasks += !q.explanation.empty();
+      if (q.year > 0) ++profile.years[q.year];
+      continue;
+    }
+    ++profile.questions;
     profile.explained += !q.explanation.empty();
     if (q.year > 0) ++profile.years[q.year];
     std::vector<SourceAnswer> answers(
@@ -282,6 +288,20 @@ std::string YearLine(const CourseProfile& p, int year) {
   return line + "\n";
 }
 
+// "Aufgaben: 3 (rechnen 1, reihenfolge 1, zuordnung 1), 2 mit Erläuterung",
+// only for a course that has tasks.
+std::string TaskLine(const CourseProfile& p) {
+  int all = 0;
+  std::string kinds;
+  for (const auto& [kind, count] : p.tasks) {
+    all += count;
+    kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+  }
+  if (all == 0) return "";
+  return "Aufgaben: " + std::to_string(all) + " (" + kinds + "), " +
+         std::to_string(p.explainedTasks) + " mit Erläuterung\n";
+}
+
 }  // namespace
 
 std::string DescribeProfile(const CourseProfile& p, int year) {
@@ -304,6 +324,7 @@ std::string DescribeProfile(const CourseProfile& p, int year) {
   text += YearLine(p, year);
   text += "Erläuterungen: " + std::to_string(p.explained) + " von " + std::to_string(p.questions) +
           " Fragen haben eine\n";
+  text += TaskLine(p);
   return text;
 }
 

@@ -25,7 +25,11 @@ inline constexpr int kMaxAnswers = 5;
 
 struct CourseProfile {
   int questions = 0;
-  int explained = 0;         // questions with an explanation
+  int explained = 0;  // questions with an explanation
+  // The tasks beside the questions, by their kind ("rechnen", ...), and those
+  // with an explanation.
+  std::map<std::string, int> tasks;
+  int explainedTasks = 0;
   std::map<int, int> years;  // dated questions ("stand"), by their year
   // Questions with exactly one right answer: where it stands in the file.
   int oneRight = 0;

@@ -81,7 +81,11 @@ bool IsExplanationLine(const std::string& line) {
 // An explanation line ("=" first), or a fault of its place or form.
 void ReadExplanationLine(const std::string& line, const SourcePlace& place,
                          SourceQuestion& question, std::vector<Problem>& problems) {
-  if (question.answers.empty()) {
+  if (question.IsTask() && !question.HasBody()) {
+    problems.push_back({place, true,
+                        "die Erläuterung (\"= \") folgt erst nach den Angaben der Aufgabe; "
+                        "eine Textzeile, die mit \"=\" beginnt, bekommt ein \\ davor"});
+  } else if (question.answers.empty() && !question.IsTask()) {
     problems.push_back({place, true,
                         "die Erläuterung (\"= \") folgt erst nach den Antworten; eine "
                         "Fragezeile, die mit \"=\" beginnt, bekommt ein \\ davor"});
@@ -116,6 +120,48 @@ void ReadYearLine(const std::string& rest, const SourcePlace& place, bool afterC
   }
 }
 
+// Whether the line is one of a task's own (a value, a formula, an option, a
+// statement or a step) rather than a line of its text.
+bool IsTaskLine(const std::string& kind, std::string_view line) {
+  std::string rest;
+  if (kind == "rechnen") {
+    for (const char* word : {"wert", "rechne", "ergebnis", "stellen", "einheit"}) {
+      if (Keyword(line, word, rest)) return true;
+    }
+    return false;
+  }
+  if (line.starts_with("> ") || line == ">") return true;
+  return kind == "zuordnung" && line.size() >= 2 && line[0] >= '0' && line[0] <= '9' &&
+         line[1] == ' ';
+}
+
+// The word that starts a question or a task, and the rest of its line.
+bool StartWord(std::string_view line, std::string& kind, std::string& rest) {
+  for (const char* word : {"frage", "rechnen", "zuordnung", "reihenfolge"}) {
+    if (Keyword(line, word, rest)) {
+      kind = word;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A line of a task after its code: its text, then its own lines.
+void ReadTaskLine(const std::string& line, const SourcePlace& place, SourceQuestion& task,
+                  std::vector<Problem>& problems) {
+  if (IsTaskLine(task.kind, line)) {
+    task.taskLines.push_back(line);
+    task.taskLineNumbers.push_back(place.line);
+  } else if (!task.taskLines.empty()) {
+    problems.push_back({place, true,
+                        "nach den Angaben der Aufgabe kommt nur die Erläuterung (\"= \"); eine "
+                        "Textzeile steht davor"});
+  } else {
+    task.text.push_back(line[0] == '\\' ? line.substr(1) : line);
+    task.textLineNumbers.push_back(place.line);
+  }
+}
+
 void ReadQuestions(const fs::path& file, const std::string& name, Course& course,
                    std::vector<Problem>& problems) {
   const auto lines = ReadLines(file, name, problems);
@@ -130,9 +176,10 @@ void ReadQuestions(const fs::path& file, const std::string& name, Course& course
     if (line.find('\t') != std::string::npos) {
       problems.push_back({place, true, "Tabulator in der Zeile; bitte Leerzeichen verwenden"});
     }
-    if (Keyword(line, "frage", rest)) {
+    if (std::string kind; StartWord(line, kind, rest)) {
       course.questions.push_back({});
       question = &course.questions.back();
+      question->kind = kind;
       question->code = rest;
       question->place = place;
       afterCode = true;
@@ -143,7 +190,7 @@ void ReadQuestions(const fs::path& file, const std::string& name, Course& course
       continue;
     }
     const bool first = std::exchange(afterCode, false);
-    if (question->answers.empty() && Keyword(line, "stand", rest)) {
+    if (!question->HasBody() && Keyword(line, "stand", rest)) {
       ReadYearLine(rest, place, first, *question, problems);
       continue;
     }
@@ -155,6 +202,10 @@ void ReadQuestions(const fs::path& file, const std::string& name, Course& course
       problems.push_back({place, true,
                           "nach der Erläuterung kommt nur die nächste \"frage\"; Antworten "
                           "und Folgezeilen stehen davor"});
+      continue;
+    }
+    if (question->IsTask()) {
+      ReadTaskLine(line, place, *question, problems);
       continue;
     }
     if (IsAnswerLine(line)) {
@@ -277,14 +328,17 @@ std::vector<fs::path> QuestionFiles(const fs::path& folder, std::vector<Problem>
 }
 
 std::string QuestionText(const SourceQuestion& q) {
-  std::string out = "frage " + q.code + "\n";
+  std::string out = q.kind + " " + q.code + "\n";
   if (q.year > 0) out += "stand " + std::to_string(q.year) + "\n";
   for (const std::string& line : q.text) {
+    std::string kind, rest;
     const bool escape = line.empty() || line[0] == '\\' || line[0] == '#' || IsAnswerLine(line) ||
                         line[0] == '+' || line[0] == '-' || line[0] == '=' ||
-                        line.rfind("frage", 0) == 0 || line.rfind("stand", 0) == 0;
+                        line.rfind("frage", 0) == 0 || line.rfind("stand", 0) == 0 ||
+                        StartWord(line, kind, rest) || (q.IsTask() && IsTaskLine(q.kind, line));
     out += (escape ? "\\" : "") + line + "\n";
   }
+  for (const std::string& line : q.taskLines) out += line + "\n";
   for (const SourceAnswer& a : q.answers) {
     out += a.right ? "+" : "-";
     out += a.lines.empty() || a.lines[0].empty() ? "\n" : " " + a.lines[0] + "\n";
