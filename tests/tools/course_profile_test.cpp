@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "Course.h"
 #include "Profile.h"
+#include "data/Task.h"
 #include "support/Files.h"
 #include "support/Process.h"
 
@@ -359,6 +362,7 @@ TEST(BundledCourseTest, ClaimsAbsolutelyAsOftenInWrongAnswersAsInRightOnes) {
   ASSERT_GT(parts.size(), 20u);
   for (const auto& [part, questions] : parts) {
     const CourseProfile p = ProfileOf(questions);
+    if (p.rightAnswers + p.wrongAnswers == 0) continue;  // a file of tasks has no answers
     const int absolute = p.rightAbsolute + p.wrongAbsolute;
     const double evenWrong =
         static_cast<double>(absolute) * p.wrongAnswers / (p.rightAnswers + p.wrongAnswers);
@@ -841,6 +845,180 @@ TEST(BundledCourseTest, ExplainsEveryQuestion) {
     EXPECT_FALSE(q.explanation.front().empty()) << q.code;
     EXPECT_FALSE(q.explanation.back().empty()) << q.code;
     EXPECT_TRUE(explanations.insert(Joined(q.explanation)).second) << "shared: " << q.code;
+  }
+}
+
+// Beside its questions the course drills the exam's own kinds of task, with
+// the calculations, matchings and orderings the chambers' papers ask for.
+TEST(BundledCourseTest, HoldsTheExamsOwnKindsOfTask) {
+  std::vector<Problem> problems;
+  const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
+  ASSERT_TRUE(problems.empty()) << Describe(problems.front());
+  std::map<std::string, int> kinds;
+  std::set<std::string> complexes;
+  for (const SourceQuestion& q : course.questions) {
+    if (!q.IsTask()) continue;
+    ++kinds[q.kind];
+    complexes.insert(q.code.substr(0, 2));
+  }
+  EXPECT_GE(kinds["rechnen"], 45);
+  EXPECT_GE(kinds["zuordnung"], 22);
+  EXPECT_GE(kinds["reihenfolge"], 22);
+  EXPECT_EQ(complexes.size(), 12u) << "every complex has tasks";
+  // The subjects the exam calculates, matches and orders, each by one task.
+  const std::pair<const char*, const char*> subjects[] = {
+      {"0403020051", "rechnen"},      // Brutto-Netto
+      {"0302010052", "rechnen"},      // Zinsen by the 30/360 days
+      {"0203040055", "rechnen"},      // Rabatt and Skonto
+      {"0203040051", "rechnen"},      // Bezugspreis
+      {"0203040052", "rechnen"},      // Verkaufspreis
+      {"0701020052", "rechnen"},      // Dreisatz
+      {"0202030053", "rechnen"},      // depreciation in the year of purchase
+      {"0201010051", "rechnen"},      // equity ratio
+      {"0201030051", "rechnen"},      // return on equity
+      {"1202010053", "rechnen"},      // stock turnover
+      {"0401020052", "rechnen"},      // notice period as a date
+      {"0901010051", "rechnen"},      // Widerruf as a date
+      {"0104030051", "zuordnung"},    // legal forms and their liability
+      {"0403010051", "zuordnung"},    // branches of social insurance and their bodies
+      {"0101020051", "zuordnung"},    // kinds of contract
+      {"0602020051", "zuordnung"},    // market forms
+      {"0102020051", "reihenfolge"},  // from the enquiry to the payment
+      {"0103030051", "reihenfolge"},  // the court's dunning procedure
+      {"0303020051", "reihenfolge"},  // insolvency proceedings
+      {"0801020052", "reihenfolge"},  // from bargaining to the strike
+      {"1001020051", "reihenfolge"},  // federal legislation
+  };
+  for (const auto& [code, kind] : subjects) {
+    const SourceQuestion* q = Find(course, code);
+    ASSERT_NE(q, nullptr) << code;
+    EXPECT_EQ(q->kind, kind) << code;
+  }
+}
+
+// Every variant of a task, by walking each drawn value through its range.
+template <typename Visit>
+void EachVariant(const Task& task, Visit visit) {
+  std::vector<int64_t> counts;
+  for (const TaskValue& v : task.values) {
+    if (v.drawn) counts.push_back(v.count);
+  }
+  std::vector<int64_t> picks(counts.size(), 0);
+  for (;;) {
+    visit(VariantOf(task, picks));
+    size_t i = 0;
+    while (i < picks.size() && ++picks[i] == counts[i]) picks[i++] = 0;
+    if (i == picks.size()) return;
+  }
+}
+
+namespace chr = std::chrono;
+
+chr::sys_days DayOf(const Exact& value) {
+  return chr::sys_days{chr::days{value.num}};
+}
+
+// A day on which a declaration can be made everywhere in Germany: no Saturday,
+// Sunday, or holiday of any Land in the years the deadlines fall in.
+bool WorkingDay(chr::sys_days day) {
+  static const std::set<std::string> kHolidays = {
+      "01.01.2027", "06.01.2027", "08.03.2027", "26.03.2027", "29.03.2027",
+      "01.05.2027", "06.05.2027", "17.05.2027", "27.05.2027", "08.08.2027",
+      "15.08.2027", "20.09.2027", "03.10.2027", "31.10.2027", "01.11.2027",
+      "17.11.2027", "25.12.2027", "26.12.2027", "01.01.2028"};
+  const chr::weekday w{day};
+  return w != chr::Saturday && w != chr::Sunday &&
+         !kHolidays.contains(FormatDate(day.time_since_epoch().count()));
+}
+
+chr::sys_days MonthEnd(chr::year_month_day d) {
+  return chr::year_month_day_last{d.year(), chr::month_day_last{d.month()}};
+}
+
+// § 622 BGB: the first 15th or month's end on which the period has run.
+chr::sys_days FifteenthOrMonthEnd(chr::sys_days earliest) {
+  const chr::year_month_day d{earliest};
+  const chr::sys_days fifteenth = chr::year_month_day{d.year(), d.month(), chr::day{15}};
+  return earliest <= fifteenth ? fifteenth : MonthEnd(d);
+}
+
+// §§ 187, 188 Abs. 2 and 3 BGB: months after the day of receipt end on the day
+// of the same number, or the month's last day when it has none.
+chr::sys_days MonthsAfter(chr::sys_days receipt, int months) {
+  const chr::year_month_day d{receipt};
+  const chr::year_month_day later = d + chr::months{months};
+  return later.ok() ? chr::sys_days{later} : MonthEnd(later.year() / later.month() / 1);
+}
+
+// A deadline's formula holds the law only for the days it draws: a period
+// that would end on a weekend or a holiday runs on to the next working day
+// (§ 193 BGB), and a notice ends on the dates § 622 BGB allows. Every drawn
+// day of every dated task is worked out here by the rule itself.
+TEST(BundledCourseTest, DrawsDeadlinesOnlyWhereTheirFormulaKeepsTheLaw) {
+  std::vector<Problem> problems;
+  const Course course = ReadDataFolder(DRILL_BUILT_COURSE, problems);
+  ASSERT_TRUE(problems.empty()) << Describe(problems.front());
+  // The first drawn day, and the later of the first two.
+  const auto first = [](const TaskVariant& v) { return DayOf(v.values[0]); };
+  const auto later = [](const TaskVariant& v) {
+    return std::max(DayOf(v.values[0]), DayOf(v.values[1]));
+  };
+  struct Case {
+    const char* code;
+    std::function<chr::sys_days(const TaskVariant&)> rule;
+    // Where § 193 BGB applies: the days from the period's last day to the
+    // result, that last day being a working day; -1 where it does not apply
+    // (notice periods, the Mutterschutz).
+    int lastDayBefore;
+  };
+  const Case cases[] = {
+      // Verzug on the day after 30 days from the invoice (§ 286 Abs. 3 BGB).
+      {"0103030054", [&](const TaskVariant& v) { return first(v) + chr::days{31}; }, 1},
+      {"0401020051", [&](const TaskVariant& v) { return first(v) + chr::days{14}; }, -1},
+      {"0401020052",
+       [&](const TaskVariant& v) { return FifteenthOrMonthEnd(first(v) + chr::days{28}); }, -1},
+      {"0401020053",
+       [&](const TaskVariant& v) {
+         return MonthEnd(chr::year_month_day{MonthsAfter(first(v), 3)});
+       },
+       -1},
+      {"0404020051", [&](const TaskVariant& v) { return first(v) + chr::days{56}; }, -1},
+      {"0901010051", [&](const TaskVariant& v) { return first(v) + chr::days{14}; }, 0},
+      {"0901010052", [&](const TaskVariant& v) { return first(v) + chr::days{14}; }, 0},
+      // Goods delivered apart: from the last of them.
+      {"0901010053", [&](const TaskVariant& v) { return later(v) + chr::days{14}; }, 0},
+      // The instruction given late: from the instruction.
+      {"0901010054", [&](const TaskVariant& v) { return later(v) + chr::days{14}; }, 0},
+  };
+  const auto text = [](chr::sys_days day) { return FormatDate(day.time_since_epoch().count()); };
+  std::set<std::string> ruled;
+  for (const Case& c : cases) {
+    const SourceQuestion* q = Find(course, c.code);
+    ASSERT_NE(q, nullptr) << c.code;
+    std::vector<TaskFault> faults;
+    const auto task = ParseTask(*TaskKindOf(q->kind), q->taskLines, faults);
+    ASSERT_TRUE(task && task->DateResult()) << c.code;
+    ruled.insert(c.code);
+    int variants = 0;
+    EachVariant(*task, [&](const TaskVariant& v) {
+      ++variants;
+      const chr::sys_days result = DayOf(v.values.back());
+      EXPECT_EQ(text(result), text(c.rule(v))) << c.code << " drawn " << text(first(v));
+      if (c.lastDayBefore >= 0) {
+        EXPECT_TRUE(WorkingDay(result - chr::days{c.lastDayBefore}))
+            << c.code << " drawn " << text(first(v)) << ", result " << text(result);
+      }
+    });
+    EXPECT_GT(variants, 1) << c.code;
+  }
+  // Every dated task of the course has its rule here.
+  for (const SourceQuestion& q : course.questions) {
+    if (q.kind != "rechnen") continue;
+    std::vector<TaskFault> faults;
+    const auto task = ParseTask(TaskKind::kCalculation, q.taskLines, faults);
+    if (task && task->DateResult()) {
+      EXPECT_TRUE(ruled.contains(q.code)) << q.code;
+    }
   }
 }
 
