@@ -18,7 +18,8 @@ add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
 add_subdirectory(src)
 add_subdirectory(tools/drill-bank)
 
-# The zip: the programs, the course, the licences and the German read-me.
+# The zip: the programs, the course (built, and its source for a teacher's
+# own), the licences and the German read-me.
 set(DRILL_ZIP ${PROJECT_BINARY_DIR}/drill-windows-x64.zip)
 set(staging ${PROJECT_BINARY_DIR}/zip/drill)
 add_custom_command(
@@ -28,6 +29,7 @@ add_custom_command(
   COMMAND ${CMAKE_STRIP} -o ${staging}/drill.exe $<TARGET_FILE:drill>
   COMMAND ${CMAKE_STRIP} -o ${staging}/drill-bank.exe $<TARGET_FILE:drill-bank>
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${DRILL_COURSE_DIR} ${staging}/course
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/sample/kurs ${staging}/kurs
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/windows/LIESMICH.txt ${staging}/
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/font/LICENSE.txt
           ${staging}/lizenzen/Schrift-Terminus.txt
@@ -37,7 +39,8 @@ add_custom_command(
           ${staging}/lizenzen/Laufzeit-GCC.txt
   COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR}/zip
           ${CMAKE_COMMAND} -E tar cf ${DRILL_ZIP} --format=zip drill
-  DEPENDS drill drill-bank ${DRILL_COURSE_DIR}/frage.asc ${PROJECT_SOURCE_DIR}/packaging/windows/LIESMICH.txt
+  DEPENDS drill drill-bank ${DRILL_COURSE_DIR}/frage.asc ${DRILL_COURSE_DIR}/kurs.txt
+          ${PROJECT_SOURCE_DIR}/packaging/windows/LIESMICH.txt
   COMMENT "Packing drill-windows-x64.zip"
   VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${DRILL_ZIP})

@@ -1,7 +1,8 @@
 // The program entry of the trainer in a browser tab. The data folder lives at
 // /daten/drill on the browser's IndexedDB, which the page has read in before
 // the program starts; the first visit fills it from the course packed with the
-// site (/kurs) by the program's own first start.
+// site (/kurs) by the program's own first start, and a site with a later edition
+// of the course migrates it there as the desktop's start does.
 #include "app/DataFolder.h"
 #include "app/Program.h"
 #include "platform/WebDevice.h"
@@ -12,9 +13,10 @@ int main() {
   settings.currentFolder = "/";
   settings.xdgDataHome = "/daten";
   settings.bundledCourses = {"/kurs"};
-  // The first visit's copy is not flushed file by file (each flush writes the
-  // whole folder to IndexedDB): the program's first wait writes it back in one
-  // IndexedDB transaction, so the store holds all of the course or none.
+  // The first visit's copy and a migration to a new edition are not flushed
+  // file by file (each flush writes the whole folder to IndexedDB): the
+  // program's first wait writes the result back in one IndexedDB transaction,
+  // so the store holds all of the old folder or all of the new one.
   drill::FileSystem firstCopy;
   firstCopy.flush = false;
   const drill::DataFolderChoice data = drill::ResolveDataFolder(settings, firstCopy);

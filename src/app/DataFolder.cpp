@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "data/CourseEdition.h"
+#include "data/CourseUpdate.h"
 #include "data/QuestionBank.h"
 
 namespace drill {
@@ -90,6 +92,10 @@ int CopyGaps(const std::vector<fs::path>& course, const fs::path& to, const File
   int copied = 0;
   for (const fs::path& file : course) {
     const fs::path target = to / file.filename();
+    // The course's name and edition only ever come with the whole course (the
+    // first fill, or an update): given to a folder without them, they would
+    // say it holds this edition, whatever it holds.
+    if (file.filename() == kCourseFile) continue;
     if (Exists(target)) {
       // A copy a killed start left beside a file that is there now.
       std::error_code ignored;
@@ -144,6 +150,9 @@ DataFolderChoice ResolveDataFolder(const DataFolderSettings& s, const FileSystem
   DataFolderChoice choice{WithSeparator(Utf8Of(*user)), ""};
   const auto bundled = std::find_if(s.bundledCourses.begin(), s.bundledCourses.end(), HoldsBank);
   if (bundled == s.bundledCourses.end()) return choice;
+  // A revised bundled course goes into the folder before anything reads it.
+  CollectedEvents update;
+  UpdateFromBundledCourse(*user, *bundled, update, files);
   const bool first = !Exists(*user);
   const int copied = CopyMissingFiles(*bundled, *user, files);
   if (copied < 0 && first) {
@@ -155,6 +164,9 @@ DataFolderChoice ResolveDataFolder(const DataFolderSettings& s, const FileSystem
     choice.notice = "drill: Der mitgelieferte Kurs wurde nach " + Utf8Of(*user) + " kopiert.";
   } else if (copied > 0) {
     choice.notice = GapNotice(copied, *user);
+  }
+  for (const std::string& line : update.lines) {
+    choice.notice = choice.notice.empty() ? line : line + "\n" + choice.notice;
   }
   return choice;
 }

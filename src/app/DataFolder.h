@@ -3,6 +3,8 @@
 // $XDG_DATA_HOME (default ~/.local/share; on Windows %APPDATA%), which is filled with a copy of the
 // bundled course on first use (and later with any file of it that it lacks), so
 // that a trainee's progress never touches the installation and survives upgrades.
+// A later edition of the bundled course replaces an earlier one there, with
+// the progress carried over (data/CourseUpdate.h).
 #pragma once
 
 #include <filesystem>
@@ -28,7 +30,7 @@ struct DataFolderSettings {
 
 struct DataFolderChoice {
   std::string dataPath;  // the prefix of every data file name, "" for the current folder
-  std::string notice;    // one line for stderr, or empty (UTF-8)
+  std::string notice;    // lines for stderr, or empty (UTF-8)
 };
 
 // The fault hook of `files` sees every step of the first-use copy.

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/QuizMenu.h"
+#include "app/Startup.h"
+#include "app/UpdateNotice.h"
 #include "base/Cp437.h"
 #include "stats/Settings.h"
 #include "stats/Statistics.h"
@@ -137,6 +139,15 @@ std::optional<QuizChoice> MainMenu(ProgramState& state) {
   for (;;) {
     if (entry == MenuEntry::kLoadLogo) LoadLogo(state);
     const ButtonNames<MenuButton> buttons = DrawMainMenu(state);
+    // Once a run, over the first menu: a course update the start made.
+    if (!state.updateNoticeLooked) {
+      state.updateNoticeLooked = true;
+      if (ShowUpdateNotice(state)) {
+        SetUpScreen(state);
+        entry = MenuEntry::kLoadLogo;
+        continue;
+      }
+    }
     // A screen between may have covered them; the time is drawn anew with
     // the next second, as it always was.
     shown.date.clear();

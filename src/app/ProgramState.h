@@ -53,6 +53,8 @@ struct ProgramState {
 
   // A missing logo is told once a run, not at every return to the main menu.
   bool logoMissingTold = false;
+  // Whether the first main menu has looked for a course update to tell of.
+  bool updateNoticeLooked = false;
 };
 
 // The run's working time so far, for the time log and the statistics. The clock

@@ -166,7 +166,8 @@ TEST(GarbageTest, CourseSourcesOfGarbageGiveFindableProblemsAndAWellFormedCourse
     SCOPED_TRACE(round);
     test::TempDir dir;
     std::filesystem::create_directories(dir.Path() / "fragen");
-    std::map<std::string, int> lines = {{"fragen", 0}};
+    // kurs.txt is left out, which the check says.
+    std::map<std::string, int> lines = {{"fragen", 0}, {"kurs.txt", 0}};
     std::map<std::string, std::string> bytes;
     for (const char* name :
          {"fragen/a.txt", "lektionen.txt", "themen.txt", "komplexe.txt", "logo.pbm"}) {
@@ -215,7 +216,7 @@ TEST(GarbageTest, DataFoldersOfGarbageGiveFindableProblemsAndTablesWithinTheirBo
   // The check also names the source files, for a course as a whole.
   std::map<std::string, int> names;
   for (const char* name :
-       {"logo.bld", "fragen", "lektionen.txt", "themen.txt", "komplexe.txt", "logo.pbm"}) {
+       {"logo.bld", "fragen", "lektionen.txt", "themen.txt", "komplexe.txt", "logo.pbm", "kurs.txt"}) {
     names[name] = 0;
   }
   for (int lesson = 0; lesson <= 40; ++lesson) names["lektion." + std::to_string(lesson)] = 0;

@@ -68,6 +68,50 @@ TEST(BankTest, BuildThenDumpThenBuildGivesTheSameBytes) {
 // The course source written back from a built folder keeps every explanation
 // line, an empty one and leading blanks too, and escapes a question line that
 // would begin one.
+// kurs.txt: check requires it, build adds the bank's fingerprint, dump writes
+// it back without that, and check of a data folder finds a kurs.txt that
+// belongs to another bank.
+TEST(BankTest, TheCourseFileIsRequiredBuiltWithTheFingerprintAndDumpedBack) {
+  TempDir source, data, dumped, without;
+  fs::copy(kFixtures / "course-small", source.Path(), fs::copy_options::recursive);
+  test::WriteFileBytes(source.File("kurs.txt"),
+                       "# Name und Fassung\nKurs: Testkurs\nFassung: 2027-01-04\n"
+                       "Vorfassung: 0123456789abcdef\n");
+  std::string error;
+  ASSERT_TRUE(BuildDataFolder(Read(source.Path()), data.Path(), &error)) << error;
+  const std::string bank = ReadFileBytes(data.File("frage.asc")).value();
+  EXPECT_EQ(ReadFileBytes(data.File("kurs.txt")),
+            "Kurs: Testkurs\r\nFassung: 2027-01-04\r\nFragen: " + BankFingerprint(bank) +
+                "\r\nVorfassung: 0123456789abcdef\r\n");
+  std::vector<Problem> problems;
+  const Course back = ReadDataFolder(data.Path(), problems);
+  ASSERT_TRUE(problems.empty()) << Describe(problems.front());
+  ASSERT_TRUE(WriteSource(back, dumped.Path(), &error)) << error;
+  EXPECT_EQ(ReadFileBytes(dumped.File("kurs.txt")),
+            "Kurs: Testkurs\nFassung: 2027-01-04\nVorfassung: 0123456789abcdef\n");
+
+  // Another bank under the same kurs.txt.
+  std::string other = bank;
+  other[20] = other[20] == 'X' ? 'Y' : 'X';
+  test::WriteFileBytes(data.File("frage.asc"), other);
+  problems.clear();
+  ReadDataFolder(data.Path(), problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].place.file, "kurs.txt");
+  EXPECT_NE(problems[0].message.find("passt nicht zu frage.asc"), std::string::npos);
+
+  // A source without kurs.txt, and one whose edition is none.
+  fs::remove(source.File("kurs.txt"));
+  const auto found = CheckCourse(Read(source.Path()));
+  ASSERT_TRUE(HasErrors(found));
+  EXPECT_EQ(found[0].place.file, "kurs.txt");
+  test::WriteFileBytes(source.File("kurs.txt"), "Kurs: Testkurs\nFassung: Januar\n");
+  problems.clear();
+  ReadSource(source.Path(), problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].message.find("»Januar« ist keine"), std::string::npos);
+}
+
 TEST(BankTest, SourceThenBuildThenDumpWritesTheExplanationsBack) {
   TempDir built, dumped;
   std::string error;
@@ -257,6 +301,7 @@ TEST(BankTest, WhatCheckPassesBuildAndDumpKeep) {
     course.lessons = {{c.name, c.key, {}, false, {}}};
     course.topics = {{"Thema", c.key, {}, false, {}}};
     course.complexes = {{c.name, c.key, {}, true, {}}};
+    course.identity = {{"Kurs", "1", "", {}}, true, {}};
     const auto problems = CheckCourse(course);
     EXPECT_EQ(!HasErrors(problems), c.passes);
     if (!c.passes) continue;
@@ -311,6 +356,7 @@ TEST(BankTest, CheckRefusesAControlCharacterInAnyTextAtItsLine) {
     course.lessons = {{"Recht", "0101xxxxxx", {}, false, {"lektionen.txt", 1}}};
     course.topics = {{"Thema", "0101xxxxxx", {}, false, {"themen.txt", 1}}};
     course.complexes = {{"Recht", "0101xxxxxx", {}, true, {"komplexe.txt", 1}}};
+    course.identity = {{"Kurs", "1", "", {}}, true, {"kurs.txt", 0}};
     ASSERT_FALSE(HasErrors(CheckCourse(course)));
     c.spoil(course);
     std::vector<std::string> errors;

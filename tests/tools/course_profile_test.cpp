@@ -101,7 +101,7 @@ SourceQuestion EvenQuestion(int i) {
   for (int place = 0; place < n; ++place) {
     SourceAnswer a;
     a.lines = {"Antwort " + std::to_string(place)};
-    if ((i * 5 + place) % 3 == 0) a.lines.push_back("und weiter");
+    if ((i * 5 + place) % 3 == 2) a.lines.push_back("und weiter");
     q.answers.push_back(a);
   }
   SetRight(q, i, i / 2 % n + 1);
@@ -183,7 +183,7 @@ TEST(CourseProfileTest, WarnsOfEachPatternAndNotOfAnEvenSpread) {
        [](SourceQuestion& q) {
          for (SourceAnswer& a : q.answers) a.lines.resize(a.right ? 1 : 2, "und weiter");
        },
-       {"continued"}},
+       {"continued", "longest"}},
   };
   for (const auto& [what, change, warned] : cases) {
     EXPECT_EQ(WarningKinds(EvenCourse(change)), warned) << what;
@@ -241,8 +241,47 @@ TEST(CourseProfileTest, WarnsOfAbsoluteWordsBeyondAWholeAnswerAndFivePoints) {
             "und ähnlichen Wörtern sind richtig (bei gleicher Verteilung 60 %)");
 }
 
-// A file of a balanced course whose one right answer is always the longest
-// and the first: the whole course hides it, the file and its complex do not.
+// The even course with its one-right questions' answers all one line of the
+// same length, and the right answer made the only longest in the first
+// `longest` of them; its 14 one-right questions give an even 3.2.
+Course WithLongestRight(int longest) {
+  Course course = EvenCourse([&longest](SourceQuestion& q) {
+    if (RightCount(q) != 1) return;
+    for (SourceAnswer& a : q.answers) {
+      a.lines.resize(1);
+      if (a.right && longest > 0) a.lines[0] += " und genauer";
+    }
+    longest -= 1;
+  });
+  return course;
+}
+
+// The right answer as the only longest is judged by 10 points of the one-right
+// questions and one whole question, with no allowance for chance, either way:
+// a file of ten whose right answer is the only longest in six is told.
+TEST(CourseProfileTest, WarnsOfTheOnlyLongestBeyondAWholeQuestionAndTenPoints) {
+  const CourseProfile even = ProfileOf(WithLongestRight(0));
+  ASSERT_EQ(even.oneRight, 14);
+  ASSERT_NEAR(even.onlyLongest.even, 3.2, 1e-9);
+  const struct {
+    int longest;
+    bool warned;
+  } cases[] = {
+      {5, true},   // 1.8 questions beyond the even 3.2: more than one and 10 points of 14
+      {4, false},  // 0.8 questions beyond: less than one
+      {3, false}, {1, true},  // 2.2 questions short of the even share
+      {2, false},             // 1.2 questions short: more than one, but less than 10 points
+      {0, true},
+  };
+  for (const auto& [longest, warned] : cases) {
+    EXPECT_EQ(WarningKinds(WithLongestRight(longest)).contains("longest"), warned)
+        << longest << " of 14 right answers the only longest";
+  }
+}
+
+// A file of a balanced course whose one right answer is always the first and
+// in half its questions the longest: the whole course hides it, the file and
+// its complex do not.
 TEST(CourseProfileTest, JudgesEveryFileAndComplexNotOnlyTheWholeCourse) {
   Course course = EvenCourse([](SourceQuestion& q) { q.place.file = "fragen/01.txt"; });
   for (const auto& [name, key] : {std::pair{"Recht", "01xxxxxxxx"}, {"Personal", "04xxxxxxxx"}}) {
@@ -256,7 +295,7 @@ TEST(CourseProfileTest, JudgesEveryFileAndComplexNotOnlyTheWholeCourse) {
     q.place.file = "fragen/04a.txt";
     SetRight(q, 0, 0);
     q.answers[0].right = true;
-    q.answers[0].lines[0] += " und genauer";
+    if (i < 3) q.answers[0].lines[0] += " und genauer";
     course.questions.push_back(q);
   }
   EXPECT_EQ(WarningKinds(course), (std::set<std::string>{}));
@@ -370,6 +409,26 @@ TEST(BundledCourseTest, ClaimsAbsolutelyAsOftenInWrongAnswersAsInRightOnes) {
         << (part.empty() ? "the course" : part) << ": " << p.wrongAbsolute << " of "
         << p.wrongAnswers << " wrong, " << p.rightAbsolute << " of " << p.rightAnswers
         << " right answers";
+  }
+}
+
+// A trainee who learns "take the longest answer", or "never the longest",
+// gains nothing in any file, any complex or the whole course: the one right
+// answer is the only longest as often as an even share, give or take 10 points
+// of the one-right questions and a whole question.
+TEST(BundledCourseTest, MakesTheRightAnswerTheOnlyLongestAsOftenAsAnEvenShare) {
+  const Course course = ReadCourse(fs::path(DRILL_SOURCE_DIR) / "sample/kurs");
+  std::map<std::string, std::vector<const SourceQuestion*>> parts;
+  for (const SourceQuestion& q : course.questions) {
+    for (const std::string& part : {q.place.file, "Komplex " + q.code.substr(0, 2), std::string()})
+      parts[part].push_back(&q);
+  }
+  ASSERT_GT(parts.size(), 20u);
+  for (const auto& [part, questions] : parts) {
+    const CourseProfile p = ProfileOf(questions);
+    EXPECT_LE(std::abs(p.onlyLongest.hits - p.onlyLongest.even), std::max(0.10 * p.oneRight, 1.0))
+        << (part.empty() ? "the course" : part) << ": " << p.onlyLongest.hits << " of "
+        << p.oneRight << " one-right questions, even " << p.onlyLongest.even;
   }
 }
 

@@ -97,6 +97,7 @@ TEST(ImportTest, GiftBecomesCourseSource) {
        "- falsch\n"
        "\n"},
       {"komplexe.txt", "komplex Handelsrecht\nschluessel 01xxxxxxxx\n\n"},
+      {"kurs.txt", "Kurs: Import\nFassung: 1\n"},
       {"lektionen.txt",
        "lektion Der Kaufvertrag\nschluessel 0101xxxxxx\nthemen 010101xxxx 010102xxxx\n\n"},
       {"themen.txt",
@@ -163,6 +164,7 @@ TEST(ImportTest, MoodleXmlBecomesCourseSource) {
        "= und Schadensersatz (§ 281 BGB).\n"
        "\n"},
       {"komplexe.txt", "komplex Handelsrecht\nschluessel 01xxxxxxxx\n\n"},
+      {"kurs.txt", "Kurs: Import\nFassung: 1\n"},
       {"lektionen.txt",
        "lektion Der Kaufvertrag\nschluessel 0101xxxxxx\nthemen 010101xxxx 010102xxxx\n\n"},
       {"themen.txt",

@@ -132,7 +132,7 @@ class MigrateTest : public ::testing::Test {
 
 TEST_F(MigrateTest, CarriesEveryCountToTheSameQuestion) {
   const std::map<std::string, std::string> fresh = test::FolderBytes(course);
-  const MigrateResult result = MigrateDataFolder(data, course);
+  const MigrateResult result = MigrateCheckedCourse(data, course);
   ASSERT_EQ(result.error, "");
 
   const auto after = test::FolderBytes(data);
@@ -178,7 +178,7 @@ TEST_F(MigrateTest, CarriesEveryCountToTheSameQuestion) {
 TEST_F(MigrateTest, TheOldExplanationsGoWithTheOldCourse) {
   ASSERT_TRUE(fs::exists(data / "erlaeut.asc"));
   fs::remove(course / "erlaeut.asc");
-  ASSERT_EQ(MigrateDataFolder(data, course).error, "");
+  ASSERT_EQ(MigrateCheckedCourse(data, course).error, "");
   EXPECT_FALSE(fs::exists(data / "erlaeut.asc"));
   EXPECT_EQ(ReadFileBytes(data / "frage.asc"), ReadFileBytes(course / "frage.asc"));
 }
@@ -265,7 +265,7 @@ TEST_F(MigrateTest, AnyErrorLeavesTheFolderAsItWas) {
     const auto before = test::FolderBytes(data);
     FileSystem files;
     files.fault = c.fault;
-    const MigrateResult result = MigrateDataFolder(data, course, files);
+    const MigrateResult result = MigrateCheckedCourse(data, course, files);
     EXPECT_NE(result.error.find(c.said), std::string::npos) << c.what << ": " << result.error;
     EXPECT_NE(result.error.find("der Datenordner bleibt, wie er war"), std::string::npos);
     EXPECT_EQ(test::FolderBytes(data), before) << c.what;
@@ -283,7 +283,7 @@ TEST_F(MigrateTest, TheNextMigrationRemovesWhatAKilledOneLeft) {
   int steps = 0;
   FileSystem counting;
   counting.fault = [&steps](const std::string&, FileStep) { return ++steps, 0; };
-  ASSERT_TRUE(MigrateDataFolder(data, course, counting).error.empty());
+  ASSERT_TRUE(MigrateCheckedCourse(data, course, counting).error.empty());
   const auto migrated = test::FolderBytes(data);
   int leftBehind = 0;
   for (int at = 0; at < steps; ++at) {
@@ -298,7 +298,7 @@ TEST_F(MigrateTest, TheNextMigrationRemovesWhatAKilledOneLeft) {
         if (seen++ == at) ::raise(SIGKILL);
         return 0;
       };
-      MigrateDataFolder(data, course, files);
+      MigrateCheckedCourse(data, course, files);
       return 0;
     });
     ASSERT_EQ(run.status, 128 + SIGKILL);
@@ -307,7 +307,7 @@ TEST_F(MigrateTest, TheNextMigrationRemovesWhatAKilledOneLeft) {
     leftBehind +=
         std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator()) > 2;
     fs::remove(course / "frage.asc");
-    EXPECT_NE(MigrateDataFolder(data, course).error.find("der neue Kurs ist fehlerhaft"),
+    EXPECT_NE(MigrateCheckedCourse(data, course).error.find("der neue Kurs ist fehlerhaft"),
               std::string::npos);
     EXPECT_EQ(test::NamesIn(scratch.Path()), (std::set<std::string>{"daten", "kurs"}));
     EXPECT_EQ(test::FolderBytes(data), after);

@@ -384,6 +384,11 @@ std::vector<Problem> CheckCourse(const Course& course, int year) {
   CheckEntries(c, course.topics, kTopicSource, selecting);
   CheckEntries(c, course.complexes, kComplexSource, selecting);
   CheckLessons(c, course, codes);
+  if (!course.identity.present) {
+    c.Error({kIdentitySource, 0},
+            "kurs.txt fehlt: sie nennt den Kurs und seine Fassung (»Kurs: Name« und »Fassung: "
+            "2027-01-04«), damit eine neue Fassung den Lernstand übernehmen kann");
+  }
   CheckLessonNames(c, course.lessons);
   if (!course.logo.present) {
     c.Warning({kLogoSource, 0}, "kein Logo: das Hauptmenü zeigt dann keines");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/CourseEdition.h"
 #include "data/SafeFile.h"
 
 namespace drill::bank {
@@ -65,7 +66,16 @@ struct Logo {
   SourcePlace place;
 };
 
+// kurs.txt: the course's name and edition, and in a data folder the
+// fingerprint of its bank.
+struct Identity {
+  CourseEdition edition;
+  bool present = false;
+  SourcePlace place;
+};
+
 struct Course {
+  Identity identity;
   std::vector<SourceQuestion> questions;
   std::vector<SourceEntry> lessons, topics, complexes;
   Logo logo;
@@ -89,6 +99,11 @@ Course ReadSource(const std::filesystem::path& dir, std::vector<Problem>& proble
 bool WriteSource(const Course& course, const std::filesystem::path& dir, std::string* error,
                  const std::filesystem::path& shown = {});
 
+// Reads kurs.txt of a source or a data folder into `identity`; a file that is
+// there but cannot be read or holds no name and edition is a problem.
+void ReadIdentity(const std::filesystem::path& dir, const char* name, Identity& identity,
+                  std::vector<Problem>& problems);
+
 // Everything that would go wrong in the trainer. A question whose year
 // (`stand`) lies before `year` is out of date; 0 stands for the current year.
 std::vector<Problem> CheckCourse(const Course& course, int year = 0);
@@ -108,6 +123,7 @@ inline constexpr const char* kLessonSource = "lektionen.txt";
 inline constexpr const char* kTopicSource = "themen.txt";
 inline constexpr const char* kComplexSource = "komplexe.txt";
 inline constexpr const char* kLogoSource = "logo.pbm";
+inline constexpr const char* kIdentitySource = kCourseFile;  // the same name in both
 inline constexpr const char* kQuestionFolder = "fragen";
 // Beside the trainer's files of a data folder: the years of the dated
 // questions, one line each ("record code year"), so that dump writes them back.

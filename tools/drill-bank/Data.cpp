@@ -172,6 +172,11 @@ WriteResult WriteDataFiles(const Course& course, const FolderWriter& out) {
   for (const char* name : kStateFiles) {
     if (result) result = out.Bytes(name, StateFileBytes(LearningList{}));
   }
+  if (result && course.identity.present) {
+    CourseEdition identity = course.identity.edition;
+    identity.fingerprint = BankFingerprint(bank);
+    result = out.Bytes(kCourseFile, CourseEditionBytes(identity));
+  }
   if (result && course.logo.present) {
     const auto image = EncodeScreenImage(course.logo.white, course.logo.width, course.logo.height);
     result = out.Bytes(kLogoFile, std::string(image.begin(), image.end()));
@@ -517,6 +522,15 @@ Course ReadDataFolder(const fs::path& dir, std::vector<Problem>& problems) {
   course.complexes = EntriesOf(dir, kComplexCatalogue, problems, scratch);
   ReadLessonFiles(dir, course, topics, problems);
   ReadLogo(dir, course.logo, problems);
+  ReadIdentity(dir, kCourseFile, course.identity, problems);
+  const FileBytes bankBytes = ReadRegularFile(dir / kBankFileName);
+  if (course.identity.present && bankBytes.bytes &&
+      course.identity.edition.fingerprint != BankFingerprint(*bankBytes.bytes)) {
+    problems.push_back({{kCourseFile, 0},
+                        true,
+                        "der Fingerabdruck (Fragen:) passt nicht zu frage.asc: kurs.txt gehört "
+                        "zu einer anderen Fassung der Fragen"});
+  }
   return course;
 }
 

@@ -74,7 +74,11 @@ Course ImportQuestions(std::string_view bytes, const std::string& file, const st
     ImportGift(text, name, maker);
   }
   if (notes) *notes = {decoded.readAs, maker.Transliterated()};
-  return maker.Take();
+  Course course = maker.Take();
+  // An imported course is the first edition of a course named after its file.
+  course.identity = {
+      {name.empty() ? "Importierter Kurs" : name, "1", "", {}}, true, {kIdentitySource, 0}};
+  return course;
 }
 
 std::vector<std::string> ImportSummary(const Course& course, const std::vector<Problem>& problems,

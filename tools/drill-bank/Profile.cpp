@@ -18,9 +18,8 @@ namespace {
 // further from the even spread than the margin (a share of the cases) and than
 // three standard deviations, so that a small course is not blamed for the
 // scatter of a few questions, and a large one is not forgiven a clear lean.
-constexpr double kPlaceMargin = 0.10;    // of the one-right questions, or of the answers at a place
-constexpr double kCountMargin = 0.30;    // of the questions
-constexpr double kLongestMargin = 0.10;  // of the one-right questions
+constexpr double kPlaceMargin = 0.10;  // of the one-right questions, or of the answers at a place
+constexpr double kCountMargin = 0.30;  // of the questions
 constexpr double kContinuedMargin = 0.15;  // of the answers with continuation lines
 constexpr double kCountOfMargin = 0.15;    // of the questions of one number of answers
 constexpr double kChanceDeviations = 3.0;
@@ -32,9 +31,21 @@ constexpr double kChanceDeviations = 3.0;
 // file whose "nur" stands in right answers alone as well.
 constexpr double kAbsoluteMargin = 0.05;  // of the answers with an absolute word
 constexpr double kAbsoluteAnswers = 1.0;
+// The right answer as the only longest is learnt from a few questions as
+// well ("take the longest", or "never the longest"): judged the same way,
+// beyond 10 points of the one-right questions and one whole question, so that
+// a file of ten such questions with six only-longest right answers is told.
+constexpr double kLongestMargin = 0.10;  // of the one-right questions
+constexpr double kLongestQuestions = 1.0;
 
 double Excess(const Pattern& p) {
   return p.hits - p.even;
+}
+
+// Beyond `margin` (a share of the cases) and `least` whole cases, either way.
+bool Leans(const Pattern& p, double margin, double least) {
+  const double excess = std::abs(Excess(p));
+  return p.of > 0 && excess > margin * p.of && excess > least;
 }
 
 bool Learnable(const Pattern& p, double margin) {
@@ -357,7 +368,7 @@ std::vector<Problem> ProfileWarnings(const CourseProfile& p, const SourcePlace& 
     warn("von den Fragen mit 5 Antworten hat die häufigste Zahl richtiger " +
          Percent(c.hits, c.of) + EvenShare(c));
   }
-  if (Learnable(p.onlyLongest, kLongestMargin)) {
+  if (Leans(p.onlyLongest, kLongestMargin, kLongestQuestions)) {
     const Pattern& l = p.onlyLongest;
     warn("bei " + Percent(l.hits, l.of) +
          " der Fragen mit einer richtigen Antwort ist sie die einzige längste" + EvenShare(l));
@@ -366,8 +377,7 @@ std::vector<Problem> ProfileWarnings(const CourseProfile& p, const SourcePlace& 
     const Pattern& c = p.continuedRight;
     warn(Percent(c.hits, c.of) + " der Antworten mit Folgezeilen sind richtig" + EvenShare(c));
   }
-  if (const Pattern& a = p.absoluteWrong;
-      std::abs(Excess(a)) > kAbsoluteMargin * a.of && std::abs(Excess(a)) > kAbsoluteAnswers) {
+  if (const Pattern& a = p.absoluteWrong; Leans(a, kAbsoluteMargin, kAbsoluteAnswers)) {
     // Said of the side that holds too many, with that side's even share.
     const bool wrong = Excess(a) > 0;
     const Pattern side{wrong ? a.hits : a.of - a.hits, a.of, wrong ? a.even : a.of - a.even,

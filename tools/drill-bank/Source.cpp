@@ -293,6 +293,38 @@ void ReadLogo(const fs::path& dir, Logo& logo, std::vector<Problem>& problems) {
   }
 }
 
+}  // namespace
+
+void ReadIdentity(const fs::path& dir, const char* name, Identity& identity,
+                  std::vector<Problem>& problems) {
+  const FileBytes read = ReadRegularFile(dir / name);
+  if (!read.bytes) {
+    // Missing, it is a fault of the check; unreadable, a fault here.
+    if (!read.trouble.missing) problems.push_back({{name, 0}, true, read.trouble.reason});
+    return;
+  }
+  std::string why;
+  const auto edition = ParseCourseEdition(*read.bytes, &why);
+  if (!edition) {
+    problems.push_back({{name, 0}, true, why});
+    return;
+  }
+  identity = {*edition, true, {name, 0}};
+}
+
+namespace {
+
+// The source's kurs.txt: the data folder's without the bank's fingerprint.
+std::string IdentityText(const Identity& identity) {
+  CourseEdition source = identity.edition;
+  source.fingerprint.clear();
+  std::string text;
+  for (const char ch : CourseEditionBytes(source)) {
+    if (ch != '\r') text += ch;
+  }
+  return text;
+}
+
 // Writes one file of the folder; a message names it under `shown`, the folder
 // as the user named it.
 struct SourceWriter {
@@ -417,6 +449,7 @@ Course ReadSource(const fs::path& dir, std::vector<Problem>& problems) {
     ReadQuestions(file, std::string(kQuestionFolder) + "/" + file.filename().string(), course,
                   problems);
   }
+  ReadIdentity(dir, kIdentitySource, course.identity, problems);
   ReadCatalogue(dir, kLessonSource, "lektion", course.lessons, problems);
   ReadCatalogue(dir, kTopicSource, "thema", course.topics, problems);
   ReadCatalogue(dir, kComplexSource, "komplex", course.complexes, problems);
@@ -438,6 +471,9 @@ bool WriteSource(const Course& course, const fs::path& dir, std::string* error,
   }
   for (const auto& [name, text] : QuestionFileTexts(course)) {
     if (!out.Text(fs::path(kQuestionFolder) / name, text)) return false;
+  }
+  if (course.identity.present && !out.Text(kIdentitySource, IdentityText(course.identity))) {
+    return false;
   }
   return out.Text(kLessonSource, CatalogueText(course.lessons, "lektion")) &&
          out.Text(kTopicSource, CatalogueText(course.topics, "thema")) &&

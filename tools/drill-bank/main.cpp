@@ -118,7 +118,7 @@ int Contents(const std::string& shown, const fs::path& dir) {
 // The report goes to stdout, line by line, once the new course is in place;
 // an error to stderr.
 int Migrate(const fs::path& data, const fs::path& course) {
-  const auto result = drill::bank::MigrateDataFolder(data, course);
+  const auto result = drill::bank::MigrateCheckedCourse(data, course);
   if (!result.error.empty()) {
     std::cerr << "drill-bank: " << result.error << '\n';
     return 1;
