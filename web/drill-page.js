@@ -333,18 +333,27 @@
     });
   }
 
-  // A hidden tab (another tab in front, a locked phone) goes on: what the
-  // program saved is in IndexedDB already, written back before each wait; a
-  // change that has not gone there yet goes now, before the browser may
-  // freeze or discard the tab. Shown again, the program looks at its clock at
-  // once: an exam's time has run on meanwhile. Only closing the tab ends the
-  // run, as "Beenden" does.
+  // A hidden tab (another tab in front, a locked phone) goes on, but the
+  // browser may freeze or discard it next: the program saves what its screen
+  // holds unsaved (the quiz's answers, as "Quit" saves them) and stays where
+  // it is, and the wait after that save writes the folder to IndexedDB; a
+  // change that has not gone there yet goes now. Shown again, the program
+  // looks at its clock at once: an exam's time has run on meanwhile. Only
+  // closing the tab ends the run, as "Beenden" does.
   function storeNow() {
     const web = page.module && page.module.drillWeb;
     if (page.running && web) web.storeWhileAsleep();
   }
+  function checkpoint() {
+    const module = page.module;
+    const web = module && module.drillWeb;
+    if (!page.running || !web || !web.device) return;
+    module._drill_checkpoint(web.device);
+    web.input();
+  }
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') {
+      checkpoint();
       storeNow();
     } else if (page.running && page.module && page.module.drillWeb) {
       page.module.drillWeb.input();

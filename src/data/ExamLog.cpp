@@ -85,21 +85,6 @@ std::string_view NewestLines(std::string_view bytes, size_t keep) {
   return bytes;
 }
 
-// The log with the new line, or nullopt (told) when the old one must be kept.
-std::optional<std::string> NewLog(LearningData& data, const ExamRecord& record) {
-  const std::string path = data.PathOf(kExamLogFile);
-  const FileRead read = ReadFile(path);
-  if (read.fault == ReadFault::kMissing) return ExamLogLine(record);
-  if (!read.bytes || !ParseExamLog(*read.bytes)) {
-    ReportKeptUnread(data, path);
-    return {};
-  }
-  std::string_view kept = NewestLines(*read.bytes, kExamLogLimit - 1);
-  // A last line without its line end keeps the new one from running into it.
-  const std::string_view lead = kept.empty() || kept.ends_with('\n') ? "" : "\r\n";
-  return std::string(kept) + std::string(lead) + ExamLogLine(record);
-}
-
 }  // namespace
 
 std::string ExamLogLine(const ExamRecord& r) {
@@ -131,36 +116,74 @@ ExamHistory ReadExamHistory(LearningData& data) {
   return {true, std::move(*records)};
 }
 
-bool SaveExam(LearningData& data, const std::vector<ExamAnswer>& answers,
-              const ExamRecord& record) {
-  FinishEarlierSave(data);
-  std::vector<WholeFile> files;
-  bool whole = true;
-  if (LoadAnswerStats(data) == ReadStatus::kUnreadable) {
+bool ExamSaver::AddCounts(const std::vector<ExamAnswer>& answers, std::vector<WholeFile>& files) {
+  // Read again, an unreadable stat.dat would be told again after every answer.
+  if (statKept_) return false;
+  if (LoadAnswerStats(data_) == ReadStatus::kUnreadable) {
     // Written back, the counts of every other question would be lost.
-    ReportKeptUnread(data, data.PathOf(kStatFileName));
-    whole = false;
-  } else {
-    for (const ExamAnswer& a : answers) {
-      if (a.question <= 0 || a.question > kMaxListLength) continue;
-      AnswerCounts& counts = data.AnswerStats[a.question];
-      if (a.right) {
-        counts.Right = AddToCount(counts.Right);
-      } else {
-        counts.Wrong = AddToCount(counts.Wrong);
-      }
-    }
-    files.push_back({data.PathOf(kStatFileName), AnswerStatsBytes(data.AnswerStats)});
+    ReportKeptUnread(data_, data_.PathOf(kStatFileName));
+    statKept_ = true;
+    return false;
   }
-  if (std::optional<std::string> log = NewLog(data, record)) {
-    files.push_back({data.PathOf(kExamLogFile), std::move(*log)});
+  for (size_t i = counted_; i < answers.size(); ++i) {
+    const ExamAnswer& a = answers[i];
+    if (a.question <= 0 || a.question > kMaxListLength) continue;
+    AnswerCounts& counts = data_.AnswerStats[a.question];
+    if (a.right) {
+      counts.Right = AddToCount(counts.Right);
+    } else {
+      counts.Wrong = AddToCount(counts.Wrong);
+    }
+  }
+  files.push_back({data_.PathOf(kStatFileName), AnswerStatsBytes(data_.AnswerStats)});
+  return true;
+}
+
+// The log with the exam's line in place of the one the last save wrote, or
+// nullopt (told once) when the old log must be kept.
+std::optional<std::string> ExamSaver::NewLog(const ExamRecord& record) {
+  const std::string path = data_.PathOf(kExamLogFile);
+  const FileRead read = ReadFile(path);
+  if (read.fault == ReadFault::kMissing) return ExamLogLine(record);
+  if (!read.bytes || !ParseExamLog(*read.bytes)) {
+    if (!logTold_) ReportKeptUnread(data_, path);
+    logTold_ = true;
+    return {};
+  }
+  std::string_view old = *read.bytes;
+  // The exam's own line from its last save is the log's last line.
+  if (!line_.empty() && old.ends_with(line_) &&
+      (old.size() == line_.size() || old[old.size() - line_.size() - 1] == '\n')) {
+    old.remove_suffix(line_.size());
+  }
+  std::string_view kept = NewestLines(old, kExamLogLimit - 1);
+  // A last line without its line end keeps the new one from running into it.
+  const std::string_view lead = kept.empty() || kept.ends_with('\n') ? "" : "\r\n";
+  return std::string(kept) + std::string(lead) + ExamLogLine(record);
+}
+
+bool ExamSaver::Save(const std::vector<ExamAnswer>& answers, const ExamRecord& record) {
+  FinishEarlierSave(data_);
+  std::vector<WholeFile> files;
+  bool whole = AddCounts(answers, files);
+  const bool counts = whole;
+  std::optional<std::string> log = NewLog(record);
+  if (log) {
+    files.push_back({data_.PathOf(kExamLogFile), std::move(*log)});
   } else {
     whole = false;
   }
   if (files.empty()) return false;
   // One change through the journal: a kill leaves both files old or both new.
-  if (!SaveDataChange(data, FileChange{std::move(files), {}})) return false;
+  if (!SaveDataChange(data_, FileChange{std::move(files), {}})) return false;
+  if (counts) counted_ = answers.size();
+  if (log) line_ = ExamLogLine(record);
   return whole;
+}
+
+bool SaveExam(LearningData& data, const std::vector<ExamAnswer>& answers,
+              const ExamRecord& record) {
+  return ExamSaver(data).Save(answers, record);
 }
 
 int MarkOf(int points) {

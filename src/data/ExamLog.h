@@ -54,11 +54,33 @@ struct ExamAnswer {
   bool right = false;
 };
 
-// The exam is over: its answers are added to the counts of stat.dat and its
-// line to pruefung.log (of at most kExamLogLimit lines), both files as one
-// change through the journal. A stat.dat or log that is
-// there but cannot be read (or a damaged log) is left as it is and told; the
-// other file is still written. True when everything was written.
+// An exam's saves: one after each answer, so that a kill or a closed tab
+// loses at most the answer being given, and one at its end. Each adds the
+// answers not yet counted to stat.dat and writes the exam's line of
+// pruefung.log (of at most kExamLogLimit lines) in place of the line its
+// previous save wrote, both files as one change through the journal: the log
+// holds one line for the exam however often it was saved. A stat.dat or log
+// that is there but cannot be read (or a damaged log) is left as it is and
+// told once an exam: an unreadable stat.dat is not read again in the exam, so
+// its answers go uncounted. Answers whose save failed are counted by the next.
+class ExamSaver {
+ public:
+  explicit ExamSaver(LearningData& data) : data_(data) {}
+  // `answers` are all of the exam's so far; true when everything was written.
+  bool Save(const std::vector<ExamAnswer>& answers, const ExamRecord& record);
+
+ private:
+  bool AddCounts(const std::vector<ExamAnswer>& answers, std::vector<WholeFile>& files);
+  std::optional<std::string> NewLog(const ExamRecord& record);
+
+  LearningData& data_;
+  size_t counted_ = 0;     // the answers in stat.dat
+  std::string line_;       // the line the last save wrote, "" before the first
+  bool statKept_ = false;  // stat.dat could not be read: left as it is
+  bool logTold_ = false;   // an unreadable log was told
+};
+
+// An exam saved once, at its end.
 bool SaveExam(LearningData& data, const std::vector<ExamAnswer>& answers, const ExamRecord& record);
 
 // The mark on the chambers' 100-point scale, 1 … 6, and its name (UTF-8).

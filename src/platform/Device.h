@@ -63,6 +63,11 @@ class Device {
   // True once the user closed the window (or a script ran out).
   virtual bool QuitRequested() = 0;
 
+  // True once after the machine asked for the run's unsaved work to be saved
+  // where the run stands (a browser tab hidden, which the browser may freeze
+  // or discard next); the next wait reads it. A desktop window never asks.
+  virtual bool TakeCheckpointRequest() { return false; }
+
   virtual void Beep() = 0;
 
   // A text field takes typed text from now on (true) or no more (false): a

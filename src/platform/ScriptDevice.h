@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Device.h"
@@ -36,6 +37,9 @@ class ScriptDevice : public Device {
   // Runs when the script reaches it, with the frame the program has drawn so far.
   ScriptDevice& Call(std::function<void(const Framebuffer&)> action);
 
+  // Asks for a checkpoint, as a hidden browser tab does (from a Call).
+  void RequestCheckpoint() { checkpoint_ = true; }
+
   void SetStartTime(LocalTime start) { start_ = start; }
   void SetSeed(uint32_t seed) { seed_ = seed; }
   bool Finished() const { return events_.empty() && waitLeft_ <= 0; }
@@ -57,6 +61,7 @@ class ScriptDevice : public Device {
   void WaitEvent(double timeoutSeconds) override;
   void Sleep(double seconds) override { Advance(seconds > 0 ? seconds : 0); }
   bool QuitRequested() override { return quit_; }
+  bool TakeCheckpointRequest() override { return std::exchange(checkpoint_, false); }
   void Beep() override { ++beeps_; }
   uint32_t RandomSeed(uint32_t) override { return seed_; }
   void ConsoleLine(std::string_view utf8) override { console_.emplace_back(utf8); }
@@ -83,6 +88,7 @@ class ScriptDevice : public Device {
   double now_ = 0;
   double waitLeft_ = 0;
   bool quit_ = false;
+  bool checkpoint_ = false;
   bool pointerVisible_ = false;
   int presents_ = 0;
   int beeps_ = 0;

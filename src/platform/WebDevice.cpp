@@ -213,4 +213,8 @@ EMSCRIPTEN_KEEPALIVE int drill_pointer_pixel(drill::WebDevice* device) {
 EMSCRIPTEN_KEEPALIVE void drill_quit(drill::WebDevice* device) {
   device->RequestQuit();
 }
+
+EMSCRIPTEN_KEEPALIVE void drill_checkpoint(drill::WebDevice* device) {
+  device->RequestCheckpoint();
+}
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Device.h"
@@ -42,6 +43,8 @@ class WebDevice : public Device {
   // The picture pixel the pointer was last on, for the page's tests.
   FramePoint PointerPixel() const { return {mouse_.x, mouse_.y}; }
   void RequestQuit() { quit_ = true; }
+  // The tab is hidden: the run's unsaved work is saved at the next wait.
+  void RequestCheckpoint() { checkpoint_ = true; }
 
   // --- Device ---
   void Present(const Framebuffer& frame) override;
@@ -52,6 +55,7 @@ class WebDevice : public Device {
   LocalTime Now() override;
   void WaitEvent(double timeoutSeconds) override;
   bool QuitRequested() override { return quit_; }
+  bool TakeCheckpointRequest() override { return std::exchange(checkpoint_, false); }
   void Beep() override;
   uint32_t RandomSeed(uint32_t fromClock) override;
   void ConsoleLine(std::string_view utf8) override;
@@ -75,6 +79,7 @@ class WebDevice : public Device {
   MouseState mouse_;
   int buttonsPressed_ = 0;  // since the mouse was last read, as in the window
   bool quit_ = false;
+  bool checkpoint_ = false;
 };
 
 }  // namespace drill

@@ -73,16 +73,25 @@ void RunExam(Ui& ui, LearningData& data, const QuizChoice& exam) {
   run.started = ui.screen.ElapsedSeconds();
   // Two minutes for each question drawn, which may be fewer than the size chosen.
   run.deadline = run.started + kExamSecondsPerQuestion * static_cast<double>(run.questions.size());
+  ExamSaver saver(data);
+  // Each answer is kept at once, the exam logged as ended early with the
+  // points so far until a later save replaces its line.
+  const auto answered = [&] {
+    if (run.answers.size() >= run.questions.size()) return;  // the final save follows
+    ExamRecord sofar = RecordOf(run, ui.screen);
+    sofar.endedEarly = true;
+    saver.Save(run.answers, sofar);
+  };
   try {
-    AskExamQuestions(ui, data, run);
+    AskExamQuestions(ui, data, run, answered);
   } catch (const QuitRequest&) {
     // A window closed in the exam keeps the answers given; the exam counts as ended.
     run.endedEarly = true;
-    SaveExam(data, run.answers, RecordOf(run, ui.screen));
+    saver.Save(run.answers, RecordOf(run, ui.screen));
     throw;
   }
   const ExamRecord record = RecordOf(run, ui.screen);
-  SaveExam(data, run.answers, record);
+  saver.Save(run.answers, record);
   const ExamHistory history = ReadExamHistory(data);
   const std::vector<ComplexShare> breakdown = ExamBreakdown(data, run);
   // The result and the review take turns until "OK".

@@ -169,10 +169,12 @@ class ExamScreen {
 
 }  // namespace
 
-void AskExamQuestions(Ui& ui, LearningData& data, ExamRun& run) {
+void AskExamQuestions(Ui& ui, LearningData& data, ExamRun& run,
+                      const std::function<void()>& answered) {
   ExamScreen screen(ui, data, run);
   for (size_t i = 0; i < run.questions.size(); ++i) {
     if (!screen.Ask(i)) return;
+    answered();
   }
 }
 

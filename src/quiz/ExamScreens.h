@@ -3,6 +3,7 @@
 // of the mistakes (ExamReview.cpp). Exam.cpp hands over from one to the next.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ std::string PaddedText(std::string text, size_t width);
 
 // Asks the questions of `run` from the first, until the last is answered, the
 // time is up or the exam is ended; the run holds the answers given.
-void AskExamQuestions(Ui& ui, LearningData& data, ExamRun& run);
+// `answered` runs after each answer, before the next question is shown.
+void AskExamQuestions(Ui& ui, LearningData& data, ExamRun& run,
+                      const std::function<void()>& answered);
 
 // The right answers of one complex of komplex.dat among the exam's questions;
 // a question not reached counts as asked and wrong.

@@ -1,5 +1,6 @@
 #include "quiz/Quiz.h"
 
+#include "data/ProgressFiles.h"
 #include "quiz/AnswerCheck.h"
 #include "quiz/Selection.h"
 
@@ -21,6 +22,13 @@ QuizStep RunQuizStep(QuizContext& context, QuizStep step) {
 }
 
 QuizEnd RunQuiz(QuizContext& context) {
+  // A tab hidden mid-quiz may never come back: the answers so far are saved
+  // as Quit saves them, and the quiz goes on where it stood.
+  const ScreenServices::CheckpointScope checkpoint(context.ui.screen, [&context] {
+    if (context.choice.SelectedCount > 0) {
+      SaveProgress(context.data, context.choice.StateFileName, context.choice.LearningList);
+    }
+  });
   try {
     QuizStep step = QuizStep::kNextQuestion;
     while (step != QuizStep::kQuit && step != QuizStep::kEmpty) {

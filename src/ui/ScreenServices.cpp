@@ -1,6 +1,7 @@
 #include "ui/ScreenServices.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/Cp437.h"
 #include "base/NumberText.h"
@@ -173,6 +174,28 @@ void ScreenServices::WaitForEvent(double wakeAt) {
   device_.WaitEvent(timeout);
   Refresh();
   CheckQuit();
+  Checkpoint();
+}
+
+void ScreenServices::Checkpoint() {
+  if (!device_.TakeCheckpointRequest() || !checkpoint_ || checkpointing_) return;
+  checkpointing_ = true;
+  const uint64_t drawn = frame_.Version();
+  const std::vector<uint8_t> kept(frame_.Pixels(),
+                                  frame_.Pixels() + Framebuffer::kWidth * Framebuffer::kHeight);
+  const int colour = textColour_, row = row_, column = column_;
+  try {
+    (*checkpoint_)();
+  } catch (...) {
+    checkpointing_ = false;
+    throw;
+  }
+  checkpointing_ = false;
+  // A failed save's notice goes again: the screen waits as it was.
+  if (frame_.Version() != drawn) std::copy(kept.begin(), kept.end(), frame_.MutablePixels());
+  textColour_ = colour;
+  row_ = row;
+  column_ = column;
 }
 
 void ScreenServices::Pause(double seconds) {

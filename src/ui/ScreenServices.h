@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/Framebuffer.h"
 #include "platform/Device.h"
@@ -100,6 +102,26 @@ class ScreenServices {
    private:
     ScreenServices& screen_;
   };
+  // The saver of the work that the screens under way hold unsaved, for the
+  // scope's lifetime (an inner scope stands in for an outer one until it
+  // ends). When the device asks for a checkpoint, the next wait runs it and
+  // returns to the screen as it was: a notice the save shows is taken off
+  // again. With no saver the request is dropped.
+  class CheckpointScope {
+   public:
+    CheckpointScope(ScreenServices& screen, std::function<void()> save)
+        : screen_(screen), save_(std::move(save)), outer_(screen.checkpoint_) {
+      screen_.checkpoint_ = &save_;
+    }
+    ~CheckpointScope() { screen_.checkpoint_ = outer_; }
+    CheckpointScope(const CheckpointScope&) = delete;
+    CheckpointScope& operator=(const CheckpointScope&) = delete;
+
+   private:
+    ScreenServices& screen_;
+    std::function<void()> save_;
+    const std::function<void()>* outer_;
+  };
   // Pointer nesting: each hide needs one show; a show while shown does nothing.
   void ShowPointer();
   void HidePointer();
@@ -128,6 +150,8 @@ class ScreenServices {
   void DrawChar(unsigned char code);
   int Colour(int colour) const { return colour < 0 ? textColour_ : (colour & 15); }
   void CheckQuit();
+  // Runs the saver when the device asked for a checkpoint.
+  void Checkpoint();
 
   Device& device_;
   Framebuffer frame_;
@@ -136,6 +160,8 @@ class ScreenServices {
   int hideLevel_ = 1;  // the pointer starts hidden
   bool shuttingDown_ = false;
   int endingScopes_ = 0;
+  const std::function<void()>* checkpoint_ = nullptr;
+  bool checkpointing_ = false;  // a saver runs: its own waits run none
   uint64_t presentedVersion_ = UINT64_MAX;
   double lastPresent_ = -1.0;
   // A key, a button or the wheel came since the last present: the next frame

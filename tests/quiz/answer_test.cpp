@@ -53,7 +53,9 @@ struct OutcomeCase {
 };
 
 // ctest and a failure show the case by its name.
-void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OutcomeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class OutcomeTest : public AnswerTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
@@ -368,6 +370,54 @@ TEST_F(AnswerTest, TheWindowClosedInsideAQuizSavesAsQuitDoes) {
       File("stand.kpx"),
       NumberLines(TableValues(kTableRows, 3, {{1, {1, 0, 1}}, {2, {0, 1, 2}}, {3, {0, 0, 3}}})));
   EXPECT_EQ(File("stat.dat"), NumberLines(TableValues(kTableRows, 2, {{1, {1, 0}}, {2, {0, 1}}})));
+}
+
+// A tab hidden mid-quiz asks for a checkpoint: the next wait saves the list
+// and its counts as Quit does, and the quiz goes on where it stood, on the
+// screen as it was, even when the save fails and its notice stood meanwhile.
+TEST(CheckpointTest, ACheckpointSavesAsQuitDoesAndTheQuizGoesOnWhereItStood) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the save fails" : "the save works");
+    QuizFixture f;
+    f.Prepare({TwoRight(1), TwoRight(2), TwoRight(3)}, kComplexStateFile);
+    if (fails) {
+      f.data.files.fault = [](const std::string& path, FileStep step) {
+        return path.ends_with("stand.kpx") && step == FileStep::kWrite ? ENOSPC : 0;
+      };
+    }
+    std::vector<uint8_t> before, after;
+    std::string state, stats;
+    const auto pixels = [](const Framebuffer& frame) {
+      return std::vector<uint8_t>(frame.Pixels(),
+                                  frame.Pixels() + Framebuffer::kWidth * Framebuffer::kHeight);
+    };
+    f.ThenAnswer({"Alpha", "Beta"});  // question 1 right; question 2 stands
+    f.Then([&](const Framebuffer& frame) {
+      before = pixels(frame);
+      f.device.RequestCheckpoint();
+      f.device.Wait(0.5);
+    });
+    f.ThenWait(3).Then([&](const Framebuffer&) {
+      after = pixels(f.screen.Frame());
+      state = f.File("stand.kpx");
+      stats = f.File("stat.dat");
+    });
+    f.ThenKeys({"o"}).ThenWait(3).ThenKeys({"o"});  // question 2 wrong twice
+    EXPECT_TRUE(f.RunUntilQuit());
+    EXPECT_TRUE(after == before);
+    if (fails) {
+      EXPECT_EQ(state, "(missing)");
+      EXPECT_EQ(stats, "(missing)");
+    } else {
+      EXPECT_EQ(state, NumberLines(TableValues(kTableRows, 3,
+                                               {{1, {1, 0, 1}}, {2, {0, 0, 2}}, {3, {0, 0, 3}}})));
+      EXPECT_EQ(stats, NumberLines(TableValues(kTableRows, 2, {{1, {1, 0}}})));
+      // The quiz went on: the second question's two misses, saved on the way out.
+      EXPECT_EQ(f.File("stand.kpx"),
+                NumberLines(
+                    TableValues(kTableRows, 3, {{1, {1, 0, 1}}, {2, {0, 1, 2}}, {3, {0, 0, 3}}})));
+    }
+  }
 }
 
 TEST_F(AnswerTest, AFailedSaveOnTheWayOutIsToldWithoutAWait) {

@@ -3,6 +3,8 @@
 // bytes of stat.dat and pruefung.log afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -480,15 +482,74 @@ TEST(ExamLogTest, TheLastQuestionsCountsAreAdded) {
 TEST(ExamRunTest, ADamagedLogShowsNoHistoryAndIsKept) {
   ExamFixture f;
   test::WriteFileBytes(f.dir.File("pruefung.log"), "kein Protokoll\r\n");
-  f.ThenStartTen();
-  for (int i = 0; i < 10; ++i) f.ThenAnswer("Ja");
-  // The notice that the log is kept stands first.
-  f.Wait(3).ThenShot().Keys({"o"});
+  f.ThenStartTen().ThenAnswer("Ja");
+  // The notice that the log is kept stands after the first answer's save, and
+  // only then: the other answers go on without it.
+  f.Wait(3);
+  for (int i = 1; i < 10; ++i) f.ThenAnswer("Ja");
+  f.ThenShot().Keys({"o"});
   EXPECT_TRUE(f.RunExamToEnd());
   EXPECT_EQ(f.File("pruefung.log"), "kein Protokoll\r\n");
   EXPECT_EQ(f.File("stat.dat"), f.StatsAfter("rrrrrrrrrr"));
   ASSERT_EQ(f.shots.size(), 1u);
   EXPECT_EQ(f.ShotRow(0, 22).substr(9), "Die Datei pruefung.log kann nicht gelesen werden.");
+  EXPECT_EQ(std::ranges::count_if(f.device.Errors(),
+                                  [](const std::string& line) {
+                                    return line.find("pruefung.log") != std::string::npos;
+                                  }),
+            1);
+}
+
+// A stat.dat that cannot be read (here a folder in its place) is kept and told
+// once in the exam, not after every answer; the log still gets the exam.
+TEST(ExamRunTest, AnUnreadableStatDatIsToldOnceAnExam) {
+  ExamFixture f;
+  std::filesystem::create_directory(f.dir.File("stat.dat"));
+  f.ThenStartTen().ThenAnswer("Ja").Wait(3);
+  for (int i = 1; i < 10; ++i) f.ThenAnswer(i < 5 ? "Ja" : "Nein");
+  f.Keys({"o"});
+  EXPECT_TRUE(f.RunExamToEnd());
+  EXPECT_TRUE(std::filesystem::is_directory(f.dir.File("stat.dat")));
+  EXPECT_EQ(f.File("pruefung.log"), "01.06.2026;10:00:03;10;5;50;4;ausreichend;3\r\n");
+  EXPECT_EQ(std::ranges::count_if(f.device.Errors(),
+                                  [](const std::string& line) {
+                                    return line.find("stat.dat wird nicht gespeichert") !=
+                                           std::string::npos;
+                                  }),
+            1);
+}
+
+// Killed after any answer, the exam leaves the answers so far in stat.dat and
+// one line for itself in the log, ended early with the points so far; each
+// save replaces that line, and the finished exam has exactly one.
+TEST(ExamRunTest, EachAnswerIsKeptAtOnceWithOneLineInTheLog) {
+  ExamFixture f;
+  const std::string earlier = ExamLogLine({"01.05.2026", "09:00:00", 10, 6, 60, 4, 300, false}) +
+                              ExamLogLine({"02.05.2026", "09:00:00", 20, 4, 20, 6, 90, true});
+  test::WriteFileBytes(f.dir.File("pruefung.log"), earlier);
+  const std::string answers = "rrw";
+  std::vector<std::pair<std::string, std::string>> left;  // stat.dat and log after each
+  f.ThenStartTen();
+  for (const char answer : answers) {
+    f.ThenAnswer(answer == 'r' ? "Ja" : "Nein");
+    // What a kill at the next question leaves.
+    f.Then([&](const Framebuffer&) {
+      left.push_back({f.File("stat.dat"), f.File("pruefung.log")});
+    });
+  }
+  for (int i = 3; i < 10; ++i) f.ThenAnswer("Ja");
+  f.Keys({"o"});
+  EXPECT_TRUE(f.RunExamToEnd());
+  ASSERT_EQ(left.size(), answers.size());
+  for (size_t k = 1; k <= answers.size(); ++k) {
+    SCOPED_TRACE(k);
+    const int right = static_cast<int>(std::ranges::count(answers.substr(0, k), 'r'));
+    EXPECT_EQ(left[k - 1].first, f.StatsAfter(answers.substr(0, k)));
+    EXPECT_EQ(left[k - 1].second, earlier + ExamLogLine({"01.06.2026", "10:00:00", 10, right,
+                                                         10 * right, MarkOf(10 * right), 0, true}));
+  }
+  EXPECT_EQ(f.File("pruefung.log"), earlier + "01.06.2026;10:00:00;10;9;90;2;gut;0\r\n");
+  EXPECT_EQ(f.File("stat.dat"), f.StatsAfter("rrwrrrrrrr"));
 }
 
 TEST(ExamRunTest, TheConfirmationChoosesTheSizeAndAbbruchAsksNothing) {

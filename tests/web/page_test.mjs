@@ -2,8 +2,8 @@
 // window at the screen's own pixels exactly as the desktop window scales the
 // picture, a tap lands on the pixel shown, the site starts without a network
 // after a first visit and takes a new site whole, a broken site says which
-// file failed, and an exam goes on in a hidden tab and is kept when the tab
-// is closed.
+// file failed, an exam goes on in a hidden tab and is kept when the tab is
+// closed, and a quiz in a hidden tab is saved before the browser may discard it.
 //   node --test page_test.mjs   with DRILL_SITE, DRILL_SCRIPT_TOOL, DRILL_SCALE_REFERENCE,
 //   DRILL_COURSE and DRILL_WORK as for browser_test.mjs
 import {after, before, test} from 'node:test';
@@ -327,8 +327,9 @@ test('an exam goes on in a hidden tab with its clock running, and a closed tab e
   assert.ok(await page.evaluate(() => drillTest.page.running));
   const kept = await files(page);
   assert.deepEqual([...kept.keys()], [...saved.keys()], 'nothing ended, nothing logged');
-  // The second answer, and the tab goes: the exam ends as "Beenden" ends it,
-  // saving both files as one change, if the closing tab leaves it the time.
+  // The second answer, and the tab goes. Each answer was saved when it was
+  // given, so the reopened tab has both, and the exam in the log as ended
+  // early, whether the closing tab left the exam's own end the time or not.
   await key(page, 'b');
   await key(page, 'o');
   await page.close();
@@ -336,21 +337,49 @@ test('an exam goes on in a hidden tab with its clock running, and a closed tab e
   const after = await files(page);
   const data = desktop('exam-closed', EXAM_SCRIPT + 'key a\nwait 1\nkey o\nwait 1\n' +
                                       'key b\nwait 1\nkey o\nwait 1\n');
-  const want = readFileSync(join(data, 'stat.dat'));
-  if (!after.has('pruefung.log')) {
-    // No time: all as before the exam, never one file without the other.
-    console.log('the close had no time for the exam');
-    assert.ok(after.get('stat.dat').equals(saved.get('stat.dat')), 'stat.dat as before');
-  } else {
-    assert.ok(after.get('stat.dat').equals(want), 'the two answers counted as on the desktop');
-    // Date, time, questions, right, points, mark, its name, seconds, ended early.
-    const fields = (log) => log.toString('latin1').trim().split(';');
-    const line = fields(after.get('pruefung.log'));
-    const wantLine = fields(readFileSync(join(data, 'pruefung.log')));
-    assert.equal(line.length, 9, line.join(';'));
-    for (const field of [0, 2, 3, 4, 5, 6, 8]) {
-      assert.equal(line[field], wantLine[field], line.join(';'));
-    }
+  assert.ok(after.get('stat.dat').equals(readFileSync(join(data, 'stat.dat'))),
+            'the two answers counted as on the desktop');
+  // Date, time, questions, right, points, mark, its name, seconds, ended early.
+  const lines = (log) => log.toString('latin1').trim().split('\r\n');
+  assert.equal(lines(after.get('pruefung.log')).length, 1, 'one line for the exam');
+  const line = lines(after.get('pruefung.log'))[0].split(';');
+  const wantLine = lines(readFileSync(join(data, 'pruefung.log')))[0].split(';');
+  assert.equal(line.length, 9, line.join(';'));
+  for (const field of [0, 2, 3, 4, 5, 6, 8]) {
+    assert.equal(line[field], wantLine[field], line.join(';'));
   }
+  await context.close();
+});
+
+test('a quiz tab hidden and then discarded by the browser keeps the answers given', async () => {
+  const context = await browser.createBrowserContext();
+  let page = await openSized(context, server.url, 1300, 975);
+  // The lesson quiz on the first lesson; the first question right, the praise
+  // ended by a key.
+  for (const name of ['a', 'l', 'h', 'o', 'a', 'o', 'w']) await key(page, name);
+  const course = readFileSync(join(COURSE, 'stat.dat'));
+  assert.ok((await files(page)).get('stat.dat').equals(course), 'nothing saved yet');
+  // Another tab in front: the program saves and sleeps again.
+  const waits = await page.evaluate(() => drillTest.page.waits);
+  const other = await context.newPage();
+  await other.bringToFront();
+  await page.waitForFunction((before) => drillTest.page.waits > before &&
+                                         drillTest.sleeping().sleeping,
+                             {timeout: 15000, polling: 50}, waits);
+  // The browser kills the hidden tab: no pagehide, no time at all.
+  const crashed = new Promise((resolve) => page.once('error', resolve));
+  const session = await page.createCDPSession();
+  session.send('Page.crash').catch(() => {});
+  await crashed;
+  await other.close();
+  page = await openSized(context, server.url, 1300, 975);
+  const kept = await files(page);
+  const data = desktop('quiz-hidden', 'wait 1\nkey a\nwait 1\nkey l\nwait 1\nkey h\nwait 1\n' +
+                                      'key o\nwait 1\nkey a\nwait 1\nkey o\nwait 3\nkey w\n' +
+                                      'wait 1\nkey q\nwait 1\n');
+  for (const name of ['stat.dat', 'stand.lek']) {
+    assert.ok(kept.get(name).equals(readFileSync(join(data, name))), name + ' as Quit saves it');
+  }
+  assert.ok(!kept.get('stat.dat').equals(course), 'the answer counted');
   await context.close();
 });
