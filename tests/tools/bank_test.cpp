@@ -286,8 +286,14 @@ TEST(BankTest, WhatCheckPassesBuildAndDumpKeep) {
       {"an inner quote", "Der \"Kauf\"", "0101xxxxxx", true},
       {"a quote and a comma in the key", "Recht", "0\",xxxxxxx", false, "0\",1010001"},
       {"a comma in the key", "Recht", "01,1xxxxxx", false, "01,1010001"},
-      {"an overlong quote first", "\xC0\xA2" "Recht", "0101xxxxxx", false},
-      {"an overlong comma", "Re\xC0\xAC" "cht", "0101xxxxxx", false},
+      {"an overlong quote first",
+       "\xC0\xA2"
+       "Recht",
+       "0101xxxxxx", false},
+      {"an overlong comma",
+       "Re\xC0\xAC"
+       "cht",
+       "0101xxxxxx", false},
       {"a quote first", "\"Recht", "0101xxxxxx", false},
   };
   for (const Case& c : cases) {
@@ -501,57 +507,12 @@ TEST(SampleCourseTest, PassesCheckWithoutErrorsOrWarningsAsSourceAndAsBuilt) {
   EXPECT_TRUE(source.logo.present);
 }
 
-// The keys of a catalogue entry as the leading parts of the codes they select.
-std::vector<std::string> Prefixes(const std::string& keys) {
-  std::vector<std::string> prefixes;
-  for (size_t start = 0; start <= keys.size();) {
-    const size_t end = std::min(keys.find('/', start), keys.size());
-    const std::string key = keys.substr(start, end - start);
-    prefixes.push_back(key.substr(0, key.find('x')));
-    start = end + 1;
-  }
-  return prefixes;
-}
-
-bool Selects(const SourceEntry& entry, const std::string& code) {
-  const auto prefixes = Prefixes(entry.key);
-  return std::any_of(prefixes.begin(), prefixes.end(),
-                     [&](auto& p) { return code.starts_with(p); });
-}
-
-std::string Count(const Course& course, const SourceEntry& entry) {
-  return std::to_string(std::count_if(course.questions.begin(), course.questions.end(),
-                                      [&](auto& q) { return Selects(entry, q.code); }));
-}
-
-// What docs/kurs.md says of the course: its size, then each complex with the
-// table of its lessons, their topics and the number of questions of each.
+// What docs/kurs.md says of the course's size; its tables are the tool's.
 std::string CourseSize(const Course& course) {
   return "hat " + std::to_string(course.questions.size()) + " Fragen in " +
          std::to_string(course.complexes.size()) + " Komplexen, " +
          std::to_string(course.lessons.size()) + " Lektionen und " +
          std::to_string(course.topics.size()) + " Themen";
-}
-
-std::string ExpectedTables(const Course& course) {
-  std::string text;
-  for (const SourceEntry& complex : course.complexes) {
-    text += std::string(text.empty() ? "" : "\n") + "## " + complex.name + " (" +
-            Count(course, complex) + " Fragen, Schlüssel `" + complex.key + "`)\n\n" +
-            "| Lektion | Fragen | Themen (Fragen) |\n|---|---|---|\n";
-    for (const SourceEntry& lesson : course.lessons) {
-      if (!Selects(complex, Prefixes(lesson.key).front())) continue;
-      std::string topics;
-      for (const std::string& key : lesson.topics) {
-        const auto topic = std::find_if(course.topics.begin(), course.topics.end(),
-                                        [&](auto& t) { return t.key == key; });
-        if (topic == course.topics.end()) continue;
-        topics += (topics.empty() ? "" : ", ") + topic->name + " (" + Count(course, *topic) + ")";
-      }
-      text += "| " + lesson.name + " | " + Count(course, lesson) + " | " + topics + " |\n";
-    }
-  }
-  return text;
 }
 
 // docs/kurs.md tells teachers and trainees what the bundled course covers: a
@@ -561,7 +522,7 @@ TEST(SampleCourseTest, DocsListWhatTheCourseHolds) {
   const std::string doc =
       ReadFileBytes(fs::path(DRILL_SOURCE_DIR) / "docs/kurs.md").value_or("(no docs/kurs.md)");
   EXPECT_NE(doc.find(CourseSize(course)), std::string::npos) << CourseSize(course);
-  const std::string tables = ExpectedTables(course);
+  const std::string tables = drill::bank::CourseTables(course);
   EXPECT_NE(doc.find(tables), std::string::npos) << "docs/kurs.md is stale; its tables are now:\n"
                                                  << tables;
   // The page is what the tool writes: "drill-bank inhalt sample/kurs > docs/kurs.md".

@@ -387,17 +387,24 @@ TEST(BundledCourseTest, LeavesNoPatternToLearn) {
   EXPECT_TRUE(ProfileWarnings(p).empty());
 }
 
+// The bundled course's questions by file, by complex ("Komplex 04") and all
+// together (""), the parts a trainee could learn a habit from.
+std::map<std::string, std::vector<const SourceQuestion*>> PartsOf(const Course& course) {
+  std::map<std::string, std::vector<const SourceQuestion*>> parts;
+  for (const SourceQuestion& q : course.questions) {
+    for (const std::string& part : {q.place.file, "Komplex " + q.code.substr(0, 2), std::string()})
+      parts[part].push_back(&q);
+  }
+  return parts;
+}
+
 // A trainee who learns "an answer with nur is wrong", or "is right", gains
 // nothing in any file, any complex or the whole course: an absolute word
 // stands in the wrong answers as often as in the right ones, give or take
 // 5 points of the answers that hold one and a whole answer.
 TEST(BundledCourseTest, ClaimsAbsolutelyAsOftenInWrongAnswersAsInRightOnes) {
   const Course course = ReadCourse(fs::path(DRILL_SOURCE_DIR) / "sample/kurs");
-  std::map<std::string, std::vector<const SourceQuestion*>> parts;
-  for (const SourceQuestion& q : course.questions) {
-    for (const std::string& part : {q.place.file, "Komplex " + q.code.substr(0, 2), std::string()})
-      parts[part].push_back(&q);
-  }
+  const auto parts = PartsOf(course);
   ASSERT_GT(parts.size(), 20u);
   for (const auto& [part, questions] : parts) {
     const CourseProfile p = ProfileOf(questions);
@@ -418,11 +425,7 @@ TEST(BundledCourseTest, ClaimsAbsolutelyAsOftenInWrongAnswersAsInRightOnes) {
 // of the one-right questions and a whole question.
 TEST(BundledCourseTest, MakesTheRightAnswerTheOnlyLongestAsOftenAsAnEvenShare) {
   const Course course = ReadCourse(fs::path(DRILL_SOURCE_DIR) / "sample/kurs");
-  std::map<std::string, std::vector<const SourceQuestion*>> parts;
-  for (const SourceQuestion& q : course.questions) {
-    for (const std::string& part : {q.place.file, "Komplex " + q.code.substr(0, 2), std::string()})
-      parts[part].push_back(&q);
-  }
+  const auto parts = PartsOf(course);
   ASSERT_GT(parts.size(), 20u);
   for (const auto& [part, questions] : parts) {
     const CourseProfile p = ProfileOf(questions);

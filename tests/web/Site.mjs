@@ -1,9 +1,10 @@
 // Shared by the browser tests and the page benchmark: the site served on
 // 127.0.0.1 as tools/dev.sh serve does, Debian's chromium driven headless, and
 // the program's screen and files read back through the page's test hooks.
-import {spawn} from 'node:child_process';
+import {execFileSync, spawn} from 'node:child_process';
 import {inflateSync} from 'node:zlib';
-import {readFileSync} from 'node:fs';
+import {cpSync, readFileSync} from 'node:fs';
+import {join} from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 export const WIDTH = 640, HEIGHT = 480;
@@ -225,4 +226,15 @@ export function differingPixels(a, b) {
     if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) count++;
   }
   return count;
+}
+
+// The desktop program, headless, on a fresh copy of the course in work/name,
+// from the page's test start (10:00:00 on 1.6.2026, seed 1) and with the same
+// keys. Returns its data folder.
+export function runDesktop(tool, course, work, name, script) {
+  const data = join(work, name);
+  cpSync(course, data, {recursive: true});
+  execFileSync(tool, ['--data', data, '--out', work, '--time', '10:00:00', '--date', '01.06.2026',
+                      '--seed', '1', '-'], {input: script});
+  return data;
 }

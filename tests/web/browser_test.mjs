@@ -10,6 +10,7 @@ import {cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync} fro
 import {join} from 'node:path';
 import {canvasRgb, click, differingPixels, files, key, launch, open, pixelPoint, pngRgb, serve,
         settle, type} from './Site.mjs';
+import {runDesktop} from './Site.mjs';
 
 const SITE = process.env.DRILL_SITE;
 const SCRIPT_TOOL = process.env.DRILL_SCRIPT_TOOL;
@@ -30,15 +31,7 @@ after(async () => {
   if (server) server.close();
 });
 
-// The desktop program, headless, on a fresh copy of the course: the same start
-// (10:00:00 on 1.6.2026, seed 1) and the same keys. Returns its data folder.
-function desktop(name, script) {
-  const data = join(WORK, name);
-  cpSync(COURSE, data, {recursive: true});
-  execFileSync(SCRIPT_TOOL, ['--data', data, '--out', WORK, '--time', '10:00:00', '--date',
-                             '01.06.2026', '--seed', '1', '-'], {input: script});
-  return data;
-}
+const desktop = (name, script) => runDesktop(SCRIPT_TOOL, COURSE, WORK, name, script);
 
 function folderBytes(folder) {
   return new Map(readdirSync(folder).sort().map((name) => [name, readFileSync(join(folder, name))]));

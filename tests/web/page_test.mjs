@@ -14,6 +14,7 @@ import {appendFileSync, cpSync, mkdirSync, readFileSync, rmSync, utimesSync,
 import {join} from 'node:path';
 import {TEST_QUERY, canvasPixels, canvasPlace, fitPicture, canvasRgb, differingPixels, files, key, launch, pixelPoint,
         pngColourZero, pngRgb, serve, settle} from './Site.mjs';
+import {runDesktop} from './Site.mjs';
 
 const SITE = process.env.DRILL_SITE;
 const SCRIPT_TOOL = process.env.DRILL_SCRIPT_TOOL;
@@ -38,15 +39,7 @@ after(async () => {
   if (server) server.close();
 });
 
-// The desktop program, headless, on a fresh copy of the course, from the
-// page's test start (10:00:00 on 1.6.2026, seed 1). Returns its data folder.
-function desktop(name, script) {
-  const data = join(WORK, name);
-  cpSync(COURSE, data, {recursive: true});
-  execFileSync(SCRIPT_TOOL, ['--data', data, '--out', WORK, '--time', '10:00:00', '--date',
-                             '01.06.2026', '--seed', '1', '-'], {input: script});
-  return data;
-}
+const desktop = (name, script) => runDesktop(SCRIPT_TOOL, COURSE, WORK, name, script);
 
 // A page of the given CSS size and pixel ratio on the site at `url`, in the
 // main menu.
