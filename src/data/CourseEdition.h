@@ -11,6 +11,9 @@
 namespace drill {
 
 inline constexpr char kCourseFile[] = "kurs.txt";
+// Beside the trainer's files of a data folder: the years of the dated
+// questions, one line each ("record code year"), which the course tool writes.
+inline constexpr char kYearFile[] = "jahre.txt";
 
 // kurs.txt, UTF-8, one "Schlüssel: Wert" line each, CR LF:
 //   Kurs: the course's name

@@ -21,8 +21,6 @@ namespace {
 constexpr const char* kStateFiles[] = {kLessonStateFile, kTopicStateFile, kComplexStateFile};
 constexpr const char* kCatalogues[] = {kLessonCatalogue, kTopicCatalogue, kComplexCatalogue};
 constexpr const char* kLogoFile = "logo.bld";
-// The questions' years, which the course tool writes beside the bank.
-constexpr const char* kYearFile = "jahre.txt";
 // Where the exchange takes two moves, the old folder waits under this name
 // between them (as ExchangeFolders does it on Windows).
 constexpr const char* kAsideSuffix = ".alt.tmp";

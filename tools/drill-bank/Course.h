@@ -125,8 +125,5 @@ inline constexpr const char* kComplexSource = "komplexe.txt";
 inline constexpr const char* kLogoSource = "logo.pbm";
 inline constexpr const char* kIdentitySource = kCourseFile;  // the same name in both
 inline constexpr const char* kQuestionFolder = "fragen";
-// Beside the trainer's files of a data folder: the years of the dated
-// questions, one line each ("record code year"), so that dump writes them back.
-inline constexpr const char* kYearFile = "jahre.txt";
 
 }  // namespace drill::bank
