@@ -51,6 +51,7 @@ WebDevice::~WebDevice() {
 }
 
 void WebDevice::Finish(int status) {
+  ShowPointerState();
   drill_web_finish(status);
 }
 
@@ -79,12 +80,15 @@ void WebDevice::PushKey(std::string key) {
 void WebDevice::Resize(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  if (width == canvasWidth_ && height == canvasHeight_ && !canvas_.empty()) return;
+  if (width == canvasWidth_ && height == canvasHeight_ && canvas_) return;
   canvasWidth_ = width;
   canvasHeight_ = height;
   view_ = FitPicture(width, height);
-  canvas_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
-  Draw({0, 0, kWidth, kHeight}, true);
+  canvas_.reset();  // the old pixels go before the new ones come
+  canvas_.reset(new uint32_t[static_cast<size_t>(width) * height]);
+  // Before the first frame the canvas stays as the page's size change left
+  // it, black: the first frame draws all of it.
+  if (shown_.HasFrame()) Draw({0, 0, kWidth, kHeight}, true);
 }
 
 void WebDevice::Present(const Framebuffer& frame) {
@@ -102,17 +106,33 @@ void WebDevice::Draw(const PixelArea& area, bool full) {
   PixelArea out{0, 0, canvasWidth_, canvasHeight_};
   if (full) {
     // The frame around the picture in its colour 0, as in the window.
-    std::fill(canvas_.begin(), canvas_.end(), shown_.HasFrame() ? colours[0] : 0xFF000000u);
+    DrawSurround(colours[0]);
   } else {
     out = OutputArea(area, view_);
   }
-  if (shown_.HasFrame()) {
-    ScaleInto(shown_.Pixels(), colours.data(), view_, OutputArea(area, view_), canvas_.data(),
-              canvasWidth_);
-  }
+  ScaleInto(shown_.Pixels(), colours.data(), view_, OutputArea(area, view_), canvas_.get(),
+            canvasWidth_);
   if (!out.Empty()) {
-    drill_web_present(canvas_.data(), canvasWidth_, canvasHeight_, out.x, out.y, out.width,
+    drill_web_present(canvas_.get(), canvasWidth_, canvasHeight_, out.x, out.y, out.width,
                       out.height);
+  }
+}
+
+void WebDevice::DrawSurround(uint32_t colour) {
+  // Rows above and below the picture whole, beside it the two side strips;
+  // the picture's own pixels are drawn once, by the scaling.
+  uint32_t* pixels = canvas_.get();
+  const auto fillRows = [&](int from, int to) {
+    std::fill(pixels + static_cast<size_t>(from) * canvasWidth_,
+              pixels + static_cast<size_t>(to) * canvasWidth_, colour);
+  };
+  fillRows(0, view_.y);
+  fillRows(view_.y + view_.height, canvasHeight_);
+  const int right = view_.x + view_.width;
+  for (int y = view_.y; y < view_.y + view_.height; ++y) {
+    uint32_t* row = pixels + static_cast<size_t>(y) * canvasWidth_;
+    std::fill(row, row + view_.x, colour);
+    std::fill(row + right, row + canvasWidth_, colour);
   }
 }
 
@@ -131,7 +151,13 @@ MouseState WebDevice::ReadMouse() {
 }
 
 void WebDevice::SetPointerVisible(bool visible) {
-  drill_web_pointer(visible ? 1 : 0);
+  pointerVisible_ = visible;
+}
+
+void WebDevice::ShowPointerState() {
+  if (pointerVisible_ == pointerShown_) return;
+  pointerShown_ = pointerVisible_;
+  drill_web_pointer(pointerShown_ ? 1 : 0);
 }
 
 double WebDevice::Monotonic() {
@@ -156,6 +182,7 @@ void WebDevice::WaitEvent(double timeoutSeconds) {
   // Once the run ends, waits return at once; the end writes the folder back.
   // An input arrives only while the program sleeps, so none is missed here.
   if (quit_) return;
+  ShowPointerState();
   const double milliseconds =
       std::isinf(timeoutSeconds) ? -1.0 : std::ceil(timeoutSeconds * 1000.0);
   drill_web_wait(milliseconds);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,13 +68,25 @@ class WebDevice : public Device {
   // Scales the picture area into the canvas's pixels and hands them over;
   // `full` draws the frame around the picture too.
   void Draw(const PixelArea& area, bool full);
+  // The frame around the picture, in `colour`: the canvas outside the viewport.
+  void DrawSurround(uint32_t colour);
+  // The page shows the pointer as asked last; done as the program goes to sleep.
+  void ShowPointerState();
 
   PresentedFrame shown_;
   // What the canvas shows, R, G, B, A a pixel in memory order; the page puts
-  // its changed part on the canvas straight from here.
-  std::vector<uint32_t> canvas_;
+  // its changed part on the canvas straight from here. Left unfilled when made:
+  // the first frame draws every pixel of it.
+  std::unique_ptr<uint32_t[]> canvas_;
   int canvasWidth_ = 0, canvasHeight_ = 0;
   Viewport view_;
+
+  // The pointer as the program wants it and as the page shows it. The screens
+  // hide it while they act on an input and show it again before they wait; the
+  // page draws only while the program sleeps, so only the state at a wait
+  // reaches the page, and a key costs no change of the canvas's style.
+  bool pointerVisible_ = true;
+  bool pointerShown_ = true;
 
   std::deque<std::string> keys_;
   MouseState mouse_;
