@@ -132,16 +132,29 @@ mergeInto(LibraryManager.library, {
       const wake = drillWeb.wake;
       if (!wake) { drillWeb.pending = true; return; }
       drillWeb.wake = null;
-      clearTimeout(drillWeb.timer);
-      drillWeb.timer = null;
+      if (drillWeb.timer !== null) {
+        clearTimeout(drillWeb.timer);
+        drillWeb.timer = null;
+      }
       queueMicrotask(wake);
     },
 
+    // Where the device takes a key's name, asked once: a key press is then
+    // one call into the program.
+    keyName: {device: 0, at: 0, size: 0},
+
     keyDown: function(event) {
-      if (!drillWeb.device || event.isComposing) return;
+      const device = drillWeb.device;
+      if (!device || event.isComposing) return;
       drillWeb.keyAt = event.timeStamp;
-      const action = drillWeb.withText(event.key, (key) => Module['_drill_key_down'](
-          drillWeb.device, key, event.ctrlKey, event.altKey, event.metaKey));
+      const name = drillWeb.keyName;
+      if (name.device !== device) {
+        name.at = Module['_drill_key_name'](device);
+        name.size = Module['_drill_key_name_size']();
+        name.device = device;
+      }
+      stringToUTF8(event.key, name.at, name.size);
+      const action = Module['_drill_key_down'](device, event.ctrlKey, event.altKey, event.metaKey);
       if (action & 1) event.preventDefault();
       if (action & 2) Module.drillPage.toggleFullscreen();
       drillWeb.input();
@@ -227,11 +240,10 @@ mergeInto(LibraryManager.library, {
 
   // The image data is a view of the device's pixels, made anew only when they
   // moved or the memory grew: putting the changed part on the canvas is the
-  // one copy.
+  // one copy. The device always has the canvas's size: the page tells it of
+  // every change at once, and the program never runs in between.
   drill_web_present__deps: ['$drillWeb'],
   drill_web_present: function(pixels, canvasWidth, canvasHeight, x, y, width, height) {
-    const canvas = Module.drillPage.canvas;
-    if (canvas.width !== canvasWidth || canvas.height !== canvasHeight) return;
     let image = drillWeb.image;
     if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels ||
         image.width !== canvasWidth || image.height !== canvasHeight) {

@@ -214,9 +214,17 @@ void WebDevice::SetTextEntry(bool open) {
 // The page calls these with the device drill_web_attach gave it.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int drill_key_down(drill::WebDevice* device, const char* key, int ctrl,
-                                        int alt, int meta) {
-  return device->KeyDown(key, ctrl != 0, alt != 0, meta != 0);
+// The key whose name the page wrote at drill_key_name.
+EMSCRIPTEN_KEEPALIVE int drill_key_down(drill::WebDevice* device, int ctrl, int alt, int meta) {
+  return device->KeyDown(device->KeyName(), ctrl != 0, alt != 0, meta != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE char* drill_key_name(drill::WebDevice* device) {
+  return device->KeyName();
+}
+
+EMSCRIPTEN_KEEPALIVE int drill_key_name_size() {
+  return drill::WebDevice::kKeyNameSize;
 }
 
 EMSCRIPTEN_KEEPALIVE void drill_text(drill::WebDevice* device, const char* utf8) {

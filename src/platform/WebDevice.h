@@ -36,6 +36,10 @@ class WebDevice : public Device {
   // Returns what the page must do with the browser's key (WebInput.h): bit 0
   // stop the browser's default, bit 1 switch full screen.
   int KeyDown(const char* key, bool ctrl, bool alt, bool meta);
+  // Where the page writes a key's name (UTF-8, ending in a zero byte) before
+  // it calls KeyDown with it: a key press then costs one call into the program.
+  char* KeyName() { return keyName_.data(); }
+  static constexpr int kKeyNameSize = 64;  // longer than any name a browser gives
   void Text(const char* utf8);
   // The pointer at device pixel (x, y) of the canvas.
   void Pointer(int x, int y, int buttons);
@@ -88,6 +92,7 @@ class WebDevice : public Device {
   bool pointerVisible_ = true;
   bool pointerShown_ = true;
 
+  std::array<char, kKeyNameSize> keyName_{};
   std::deque<std::string> keys_;
   MouseState mouse_;
   int buttonsPressed_ = 0;  // since the mouse was last read, as in the window
