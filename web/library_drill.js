@@ -239,18 +239,18 @@ mergeInto(LibraryManager.library, {
   },
 
   // The image data is a view of the device's pixels, made anew only when they
-  // moved or the memory grew: putting the changed part on the canvas is the
-  // one copy. The device always has the canvas's size: the page tells it of
-  // every change at once, and the program never runs in between.
+  // moved, changed their size or the memory grew: a key that redraws a part of
+  // the size drawn last reuses it, and putting the pixels on the canvas is the
+  // one copy.
   drill_web_present__deps: ['$drillWeb'],
-  drill_web_present: function(pixels, canvasWidth, canvasHeight, x, y, width, height) {
+  drill_web_present: function(pixels, width, height, x, y) {
     let image = drillWeb.image;
     if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels ||
-        image.width !== canvasWidth || image.height !== canvasHeight) {
-      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, canvasWidth * canvasHeight * 4);
-      image = drillWeb.image = new ImageData(bytes, canvasWidth, canvasHeight);
+        image.width !== width || image.height !== height) {
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+      image = drillWeb.image = new ImageData(bytes, width, height);
     }
-    drillWeb.context.putImageData(image, 0, 0, x, y, width, height);
+    drillWeb.context.putImageData(image, x, y);
     drillWeb.presentAt = performance.now();
   },
 

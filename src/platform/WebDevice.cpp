@@ -14,9 +14,8 @@ extern "C" {
 void drill_web_attach(drill::WebDevice* device);
 // The canvas's size in device pixels, as width << 16 | height.
 int drill_web_canvas_size();
-// Puts the part (x, y, width, height) of the canvas pixels on the canvas.
-void drill_web_present(const uint32_t* pixels, int canvasWidth, int canvasHeight, int x, int y,
-                       int width, int height);
+// Puts width × height pixels, row after row, on the canvas at (x, y).
+void drill_web_present(const uint32_t* pixels, int width, int height, int x, int y);
 // Sleeps until an input or `milliseconds` (< 0: no deadline); writes the data
 // folder back first when it changed.
 void drill_web_wait(double milliseconds);
@@ -37,6 +36,10 @@ constexpr int kWidth = Framebuffer::kWidth;
 constexpr int kHeight = Framebuffer::kHeight;
 // Keys typed ahead beyond this are dropped, as by the window.
 constexpr size_t kKeyBufferSize = 64;
+// Pixels of the canvas drawn and put on it at a time: a band of rows that
+// stays in the processor's cache between the scaling and the page's copy,
+// and that is all the memory a canvas of any size needs.
+constexpr int kBandPixels = 128 * 1024;
 
 }  // namespace
 
@@ -80,12 +83,10 @@ void WebDevice::PushKey(std::string key) {
 void WebDevice::Resize(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  if (width == canvasWidth_ && height == canvasHeight_ && canvas_) return;
+  if (width == canvasWidth_ && height == canvasHeight_) return;
   canvasWidth_ = width;
   canvasHeight_ = height;
   view_ = FitPicture(width, height);
-  canvas_.reset();  // the old pixels go before the new ones come
-  canvas_.reset(new uint32_t[static_cast<size_t>(width) * height]);
   // Before the first frame the canvas stays as the page's size change left
   // it, black: the first frame draws all of it.
   if (shown_.HasFrame()) Draw({0, 0, kWidth, kHeight}, true);
@@ -103,37 +104,39 @@ void WebDevice::Draw(const PixelArea& area, bool full) {
     const uint32_t rgb = ToRgb(shown_.Palette()[i]);
     colours[i] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
   }
-  PixelArea out{0, 0, canvasWidth_, canvasHeight_};
-  if (full) {
-    // The frame around the picture in its colour 0, as in the window.
-    DrawSurround(colours[0]);
-  } else {
-    out = OutputArea(area, view_);
-  }
-  ScaleInto(shown_.Pixels(), colours.data(), view_, OutputArea(area, view_), canvas_.get(),
-            canvasWidth_);
-  if (!out.Empty()) {
-    drill_web_present(canvas_.get(), canvasWidth_, canvasHeight_, out.x, out.y, out.width,
-                      out.height);
+  // All of the canvas with the frame around the picture in its colour 0, as
+  // in the window, or only the picture's changed part.
+  const PixelArea out =
+      full ? PixelArea{0, 0, canvasWidth_, canvasHeight_} : OutputArea(area, view_);
+  if (out.Empty()) return;
+  const int bandRows = std::clamp(kBandPixels / out.width, 1, out.height);
+  band_.resize(static_cast<size_t>(out.width) * bandRows);
+  for (int y = out.y; y < out.y + out.height; y += bandRows) {
+    const PixelArea part{out.x, y, out.width, std::min(bandRows, out.y + out.height - y)};
+    DrawBand(part, colours.data(), colours[0]);
+    drill_web_present(band_.data(), part.width, part.height, part.x, part.y);
   }
 }
 
-void WebDevice::DrawSurround(uint32_t colour) {
+void WebDevice::DrawBand(const PixelArea& part, const uint32_t* colours, uint32_t surround) {
+  // The band's own coordinates: the viewport moved by the band's corner.
+  const Viewport view{view_.x - part.x, view_.y - part.y, view_.width, view_.height};
+  const int left = std::clamp(view.x, 0, part.width);
+  const int right = std::clamp(view.x + view.width, left, part.width);
+  const int top = std::clamp(view.y, 0, part.height);
+  const int bottom = std::clamp(view.y + view.height, top, part.height);
+  uint32_t* pixels = band_.data();
+  const auto row = [&](int y) { return pixels + static_cast<size_t>(y) * part.width; };
   // Rows above and below the picture whole, beside it the two side strips;
   // the picture's own pixels are drawn once, by the scaling.
-  uint32_t* pixels = canvas_.get();
-  const auto fillRows = [&](int from, int to) {
-    std::fill(pixels + static_cast<size_t>(from) * canvasWidth_,
-              pixels + static_cast<size_t>(to) * canvasWidth_, colour);
-  };
-  fillRows(0, view_.y);
-  fillRows(view_.y + view_.height, canvasHeight_);
-  const int right = view_.x + view_.width;
-  for (int y = view_.y; y < view_.y + view_.height; ++y) {
-    uint32_t* row = pixels + static_cast<size_t>(y) * canvasWidth_;
-    std::fill(row, row + view_.x, colour);
-    std::fill(row + right, row + canvasWidth_, colour);
+  std::fill(row(0), row(top), surround);
+  std::fill(row(bottom), row(part.height), surround);
+  for (int y = top; y < bottom && (left > 0 || right < part.width); ++y) {
+    std::fill(row(y), row(y) + left, surround);
+    std::fill(row(y) + right, row(y) + part.width, surround);
   }
+  ScaleInto(shown_.Pixels(), colours, view, {left, top, right - left, bottom - top}, pixels,
+            part.width);
 }
 
 std::string WebDevice::PollKey() {

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,20 +69,20 @@ class WebDevice : public Device {
  private:
   void PushKey(std::string key);
   // Scales the picture area into the canvas's pixels and hands them over;
-  // `full` draws the frame around the picture too.
+  // `full` draws all of the canvas, the frame around the picture too.
   void Draw(const PixelArea& area, bool full);
-  // The frame around the picture, in `colour`: the canvas outside the viewport.
-  void DrawSurround(uint32_t colour);
+  // Draws the canvas's rows `part` into the band: the picture scaled, and
+  // outside it the frame in `surround`.
+  void DrawBand(const PixelArea& part, const uint32_t* colours, uint32_t surround);
   // The page shows the pointer as asked last; done as the program goes to sleep.
   void ShowPointerState();
 
   PresentedFrame shown_;
-  // What the canvas shows, R, G, B, A a pixel in memory order; the page puts
-  // its changed part on the canvas straight from here. Left unfilled when made:
-  // the first frame draws every pixel of it.
-  std::unique_ptr<uint32_t[]> canvas_;
   int canvasWidth_ = 0, canvasHeight_ = 0;
   Viewport view_;
+  // The part of the canvas being drawn, R, G, B, A a pixel in memory order;
+  // the page puts it on the canvas straight from here.
+  std::vector<uint32_t> band_;
 
   // The pointer as the program wants it and as the page shows it. The screens
   // hide it while they act on an input and show it again before they wait; the
