@@ -1,7 +1,8 @@
-// Reading data files whole, and writing them so that no crash, power cut or full
-// disk leaves a torn file behind: a file the trainer rewrites always holds either
-// its old or its new contents. These functions know nothing of the screen; the
-// program reports failures through SaveReport.h, tools through the result.
+// Reading data files whole or in pieces, and writing them so that no crash,
+// power cut or full disk leaves a torn file behind: a file the trainer rewrites
+// always holds either its old or its new contents. These functions know nothing
+// of the screen; the program reports failures through SaveReport.h, tools
+// through the result.
 #pragma once
 
 #include <cstdint>
