@@ -11,6 +11,7 @@
 (function() {
   const DATA_ROOT = '/daten';          // the IndexedDB mount
   const DATA_FOLDER = '/daten/drill';  // the program's data folder (web/main.cpp)
+  const COURSE = '/kurs';              // the course packed with the site (web/main.cpp)
   const LOCK = 'drill-lernstand';
 
   const canvas = document.getElementById('bild');
@@ -57,7 +58,12 @@
     waiting(milliseconds) {
       page.waits++;
       page.lastTimeout = milliseconds;
-      if (!page.firstWait) page.firstWait = performance.now();
+      if (!page.firstWait) {
+        page.firstWait = performance.now();
+        // The site is kept once the program runs: its worker's download of
+        // every file does not compete with the first start.
+        keepSite();
+      }
       const waiters = page.idleWaiters;
       page.idleWaiters = [];
       for (const resolve of waiters) resolve();
@@ -256,10 +262,47 @@
     module.drillWeb.input();
   }
 
+  // The trainee's stored folder into the program's file system, as IDBFS's
+  // own read would put it there (folders before their files, each with its
+  // mode and time, so that a write-back finds it unchanged), on the
+  // connection the write-backs go on.
+  function fillFolder(FS, stored) {
+    const IDBFS = FS.filesystems.IDBFS;
+    IDBFS.dbs[DATA_ROOT] = stored.db;
+    const order = stored.keys.map((key, i) => i).sort((a, b) =>
+        stored.keys[a] < stored.keys[b] ? -1 : stored.keys[a] > stored.keys[b] ? 1 : 0);
+    let failed = null;
+    for (const i of order) {
+      IDBFS.storeLocalEntry(stored.keys[i], stored.values[i], (error) => {
+        failed = failed || error;
+      });
+    }
+    if (failed) page.storageFailed(failed);
+  }
+
+  // The first visit's data folder: every file of the course packed with the
+  // site, as the program's first start would copy it, made here before the
+  // program starts, since in memory the copy costs nothing and the program's
+  // crash-safe copy through the file system took as long as the whole rest of
+  // the start. The first wait writes it to IndexedDB in one transaction, as
+  // it would the program's copy.
+  function copyCourse(FS) {
+    if (FS.analyzePath(DATA_FOLDER).exists || !FS.analyzePath(COURSE + '/frage.asc').exists) {
+      return false;
+    }
+    FS.mkdir(DATA_FOLDER);
+    for (const name of FS.readdir(COURSE).sort()) {
+      const path = COURSE + '/' + name;
+      if (FS.isFile(FS.stat(path).mode)) FS.writeFile(DATA_FOLDER + '/' + name, FS.readFile(path));
+    }
+    return true;
+  }
+
   // Resolves when the program ends (and its last sync is done), or when it
-  // cannot start.
-  async function run() {
-    if (await newerSite()) return 0;
+  // cannot start. `stored` is the folder read at the page's start, or null
+  // (read here, through IDBFS).
+  async function run(stored) {
+    if (await siteCheck) return 0;
     let program, data;
     try {
       if (typeof createDrill !== 'function') throw new SiteFailure(await missingScript('drill.js'));
@@ -311,9 +354,15 @@
           const FS = module.FS;
           FS.mkdir(DATA_ROOT);
           FS.mount(FS.filesystems.IDBFS, {}, DATA_ROOT);
+          if (stored && !stored.error) {
+            fillFolder(FS, stored);
+            page.unstored = copyCourse(FS);
+            return;
+          }
           module.addRunDependency('drill-lernstand');
           FS.syncfs(true, (error) => {
             if (error) page.storageFailed(error);
+            page.unstored = copyCourse(FS);
             module.removeRunDependency('drill-lernstand');
           });
         }],
@@ -365,7 +414,10 @@
   // --- the site kept in the browser for use without a network (sw.js) ---
   // A new site on the server is stored whole in the background while the old
   // one runs; the next start takes it, all files at once.
-  async function newerSite() {
+  function newerSite() {
+    return waitingSite().catch(() => false);
+  }
+  async function waitingSite() {
     const workers = navigator.serviceWorker;
     if (!workers || !workers.controller) return false;
     const registration = await workers.getRegistration();
@@ -397,19 +449,25 @@
   }
 
   // One tab at a time works on the progress: a second one waits until the
-  // first has ended its run, then starts with what the first saved.
-  function start() {
-    if (!navigator.locks) {
-      run();
+  // first has ended its run, then starts with what the first saved. The
+  // page's start has taken the lock and read the folder if it could.
+  async function start() {
+    const stored = await window.drillFiles.stored;
+    if (stored) {
+      try {
+        await run(stored);
+      } finally {
+        stored.release();
+      }
       return;
     }
     navigator.locks.request(LOCK, {ifAvailable: true}, (lock) => {
-      if (lock) return run();
+      if (lock) return run(null);
       say('Drill ist schon in einem anderen Tab geöffnet. Dieser Tab wartet, bis der Tab dort ' +
           'geschlossen oder Drill beendet wird, damit kein Lernstand verloren geht.');
       return navigator.locks.request(LOCK, () => {
         say('');
-        return run();
+        return run(null);
       });
     });
   }
@@ -679,6 +737,7 @@
         'Browser verwenden (Chrome, Edge, Firefox oder Safari).');
     return;
   }
-  keepSite();
+  // Whether a newer site waits to take over, asked at once beside the files.
+  const siteCheck = newerSite();
   start();
 })();

@@ -214,6 +214,8 @@ mergeInto(LibraryManager.library, {
     drillWeb.device = device;
     if (!device) return;
     drillWeb.context = Module.drillPage.canvas.getContext('2d', {alpha: false});
+    // A folder the page made before the program started is not stored yet.
+    drillWeb.dirty = !!Module.drillPage.unstored;
     drillWeb.track(Module.drillPage.dataFolder);
     drillWeb.watchStore();
     drillWeb.listen();

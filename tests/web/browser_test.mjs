@@ -90,11 +90,31 @@ test('a quiz answered with keys and with clicks is saved as the desktop saves it
     assert.ok(saved.get(name).equals(bytes), name + ' as the desktop wrote it');
   }
   assert.ok(!saved.get('stat.dat').equals(folderBytes(COURSE).get('stat.dat')), 'answers counted');
+  // The reload reads the store at the page's start: every file as saved, each
+  // with its stored time, so that the next save writes back only what it
+  // changed (the store's writes are counted from here).
+  await page.evaluateOnNewDocument(() => {
+    window.drillPuts = [];
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function(value, key) {
+      window.drillPuts.push(String(key));
+      return put.apply(this, arguments);
+    };
+  });
   await page.reload();
   await settle(page);
   const reloaded = await files(page);
-  for (const name of ['stat.dat', 'stand.lek']) {
-    assert.ok(reloaded.get(name).equals(saved.get(name)), name + ' after the reload');
+  assert.deepEqual([...reloaded.keys()], [...saved.keys()]);
+  for (const [name, bytes] of saved) assert.ok(reloaded.get(name).equals(bytes), name + ' after the reload');
+  await startLessonQuiz(page);
+  await key(page, 'a');
+  await key(page, 'o');
+  await key(page, 'w');
+  await key(page, 'q');
+  const written = new Set(await page.evaluate(() => window.drillPuts));
+  assert.ok(written.has('/daten/drill/stat.dat'), 'the answer stored');
+  for (const name of ['frage.asc', 'erlaeut.asc', 'kurs.txt', 'lektion.0']) {
+    assert.ok(!written.has('/daten/drill/' + name), name + ' is not written again');
   }
   await context.close();
 });
