@@ -119,6 +119,49 @@ test('a quiz answered with keys and with clicks is saved as the desktop saves it
   await context.close();
 });
 
+// How often the page fetched the course (drill.data) since it began.
+const courseFetches = (page) => page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((entry) => new URL(entry.name).pathname.endsWith('/drill.data')).length);
+
+test('a start takes the course only when the stored folder needs it, and a course file missing ' +
+     'from the store is copied back', async () => {
+  const context = await browser.createBrowserContext();
+  let page = await open(context, server.url);
+  assert.equal(await courseFetches(page), 1, 'the first visit takes the course');
+  // Kept by the site's worker from here, as a trainee's second visit is.
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    if (registration.active.state !== 'activated') {
+      await new Promise((resolve) => registration.active.addEventListener('statechange', resolve));
+    }
+  });
+  await page.reload();
+  await settle(page);
+  assert.equal(await courseFetches(page), 0, 'the whole course is stored: none is fetched');
+  // One file of the course gone from the store, as a backup without it leaves it.
+  await page.close();
+  const blank = await context.newPage();
+  await blank.goto(server.url + 'leer');
+  await blank.evaluate(() => new Promise((resolve, reject) => {
+    const opened = indexedDB.open('/daten');
+    opened.onsuccess = () => {
+      const transaction = opened.result.transaction('FILE_DATA', 'readwrite');
+      transaction.objectStore('FILE_DATA').delete('/daten/drill/jahre.txt');
+      transaction.oncomplete = () => {
+        opened.result.close();
+        resolve();
+      };
+      transaction.onabort = () => reject(transaction.error);
+    };
+  }));
+  await blank.close();
+  page = await open(context, server.url);
+  assert.equal(await courseFetches(page), 1, 'a file missing: the course is fetched');
+  assert.ok((await files(page)).get('jahre.txt').equals(folderBytes(COURSE).get('jahre.txt')),
+            'and the file is back');
+  await context.close();
+});
+
 test('a tab closed in the middle of a quiz keeps every saved answer', async () => {
   const context = await browser.createBrowserContext();
   let page = await open(context, server.url);
