@@ -328,6 +328,14 @@
   function fillFolder(FS, stored) {
     const IDBFS = FS.filesystems.IDBFS;
     IDBFS.dbs[DATA_ROOT] = stored.db;
+    // What the store holds, as IDBFS's own look at it lists it (a record
+    // without a time is not in its index), for the write-backs to compare with.
+    const entries = {};
+    stored.keys.forEach((key, i) => {
+      const entry = stored.values[i];
+      if (entry && entry.timestamp instanceof Date) entries[key] = {timestamp: entry.timestamp};
+    });
+    page.storedSet = {type: 'remote', db: stored.db, entries: entries};
     const order = stored.keys.map((key, i) => i).sort((a, b) =>
         stored.keys[a] < stored.keys[b] ? -1 : stored.keys[a] > stored.keys[b] ? 1 : 0);
     let failed = null;

@@ -404,6 +404,66 @@ test('a second tab waits, says so, and starts on what the first saved once it is
   await context.close();
 });
 
+// The data folder's files as IndexedDB holds them, read beside the running program.
+const storedFolder = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const opened = indexedDB.open('/daten');
+  opened.onerror = () => reject(opened.error);
+  opened.onsuccess = () => {
+    const found = {};
+    const prefix = '/daten/drill/';
+    const cursor = opened.result.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+    cursor.onsuccess = () => {
+      const at = cursor.result;
+      if (!at) {
+        opened.result.close();
+        resolve(found);
+        return;
+      }
+      if (at.key.startsWith(prefix) && at.value.contents) {
+        found[at.key.slice(prefix.length)] = Array.from(at.value.contents);
+      }
+      at.continue();
+    };
+  };
+}));
+
+test('a write-back the browser refused once is made whole by the next, and the store then holds ' +
+     'every file as the program has it', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.refusedPuts = 0;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function(value, key) {
+      if (window.refusedPuts > 0 && key === '/daten/drill/stat.dat') {
+        window.refusedPuts--;
+        throw new DOMException('Speicher voll', 'QuotaExceededError');
+      }
+      return put.apply(this, arguments);
+    };
+  });
+  await page.setViewport({width: 1300, height: 1000});
+  await page.goto(server.url + '?uhr=2026-06-01T10:00:00&zufall=1');
+  await settle(page);
+  await startLessonQuiz(page);
+  await key(page, 'a');
+  await key(page, 'o');
+  await key(page, 'w');
+  // Quit's save of the counts is refused once.
+  await page.evaluate(() => { window.refusedPuts = 1; });
+  await key(page, 'q');
+  assert.equal(await page.evaluate(() => window.refusedPuts), 0, 'a write refused');
+  // The wait after it stores again, and with it what the refused one left out.
+  assert.equal(await page.$eval('#meldung', (element) => element.textContent), '');
+  const inMemory = await files(page);
+  const stored = await storedFolder(page);
+  assert.deepEqual(Object.keys(stored).sort(), [...inMemory.keys()].sort());
+  for (const [name, bytes] of inMemory) {
+    assert.ok(Buffer.from(stored[name]).equals(bytes), name + ' stored as in memory');
+  }
+  await context.close();
+});
+
 test('a browser that stores nothing (a private window, a full store) is told on the page, and the ' +
      'trainer goes on', async () => {
   const refusals = [
