@@ -11,6 +11,8 @@
 (function() {
   const DATA_ROOT = '/daten';          // the IndexedDB mount
   const DATA_FOLDER = '/daten/drill';  // the program's data folder (web/main.cpp)
+  const COURSE = '/kurs';              // the course packed with the site (web/main.cpp)
+  const COURSE_NAME = /^[A-Za-z0-9_][A-Za-z0-9._-]*$/;
   const LOCK = 'drill-lernstand';
 
   const canvas = document.getElementById('bild');
@@ -57,7 +59,12 @@
     waiting(milliseconds) {
       page.waits++;
       page.lastTimeout = milliseconds;
-      if (!page.firstWait) page.firstWait = performance.now();
+      if (!page.firstWait) {
+        page.firstWait = performance.now();
+        // The site is kept once the program runs: its worker's download of
+        // every file does not compete with the first start.
+        keepSite();
+      }
       const waiters = page.idleWaiters;
       page.idleWaiters = [];
       for (const resolve of waiters) resolve();
@@ -220,14 +227,72 @@
     }
   }
 
-  async function courseData() {
-    const got = await window.drillFiles.course;
+  // The course's files in drill.data, in order, with their sizes, and its kurs.txt.
+  async function courseList() {
+    const got = await window.drillFiles.listing;
+    arrived('kurs.json', got);
+    const list = got.list;
+    const hex = list && typeof list.kurs === 'string' ? list.kurs : '';
+    if (got.error || !Array.isArray(list.dateien) || !/^([0-9a-f]{2})+$/.test(hex) ||
+        !list.dateien.every((file) => Array.isArray(file) && typeof file[0] === 'string' &&
+                                      COURSE_NAME.test(file[0]) && Number.isInteger(file[1]) &&
+                                      file[1] >= 0)) {
+      throw new SiteFailure('Drill kann nicht starten: kurs.json ist beschädigt. ' + COPY_ALL);
+    }
+    const edition = new Uint8Array(hex.length / 2);
+    for (let i = 0; i < edition.length; i++) edition[i] = parseInt(hex.substr(2 * i, 2), 16);
+    return {files: list.dateien, edition: edition,
+            size: list.dateien.reduce((sum, file) => sum + file[1], 0)};
+  }
+
+  async function courseData(list) {
+    const got = await (window.drillFiles.course || window.drillFiles.fetchCourse());
     arrived('drill.data', got);
     if (got.error) {
       throw new SiteFailure('Drill kann nicht starten: drill.data kam nicht ganz an. Bitte die ' +
                             'Seite neu laden.');
     }
-    return got.bytes;
+    // A half-copied site: the course of another build.
+    if (got.bytes.byteLength !== list.size) {
+      throw new SiteFailure('Drill kann nicht starten: drill.data passt nicht zu kurs.json (' +
+                            got.bytes.byteLength + ' statt ' + list.size + ' Bytes). ' + COPY_ALL);
+    }
+    return new Uint8Array(got.bytes);
+  }
+
+  // What the start needs of the course, judged from the stored folder:
+  // 'copy' on a first visit (no folder yet: the page fills it), 'course' when
+  // the program must look (another edition, a course file missing, anything
+  // beside the folder, such as a migration's leftovers), 'none' when the
+  // folder holds the site's kurs.txt and every file of the course, in which
+  // case the program would find nothing to do with it.
+  function courseNeed(stored, list) {
+    const prefix = DATA_FOLDER + '/';
+    const isFile = (entry) => (entry.mode & 0o170000) === 0o100000;
+    const files = new Map();
+    let folder = false;
+    for (let i = 0; i < stored.keys.length; i++) {
+      const key = stored.keys[i], entry = stored.values[i];
+      if (key === DATA_FOLDER) {
+        folder = true;
+      } else if (typeof key !== 'string' || !key.startsWith(prefix) ||
+                 key.slice(prefix.length).includes('/') || !entry || !isFile(entry)) {
+        return 'course';
+      } else {
+        files.set(key.slice(prefix.length), entry);
+      }
+    }
+    // The program copies only a course with its questions.
+    if (!folder) {
+      return stored.keys.length === 0 && list.files.some(([name]) => name === 'frage.asc') ?
+          'copy' : 'course';
+    }
+    const own = files.get('kurs.txt');
+    const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+    if (!own || !(own.contents instanceof Uint8Array) || !same(own.contents, list.edition)) {
+      return 'course';
+    }
+    return list.files.every(([name]) => files.has(name)) ? 'none' : 'course';
   }
 
   // Which file of the page itself did not come, with the server's answer.
@@ -256,14 +321,55 @@
     module.drillWeb.input();
   }
 
+  // The trainee's stored folder into the program's file system, as IDBFS's
+  // own read would put it there (folders before their files, each with its
+  // mode and time, so that a write-back finds it unchanged), on the
+  // connection the write-backs go on.
+  function fillFolder(FS, stored) {
+    const IDBFS = FS.filesystems.IDBFS;
+    IDBFS.dbs[DATA_ROOT] = stored.db;
+    // What the store holds, as IDBFS's own look at it lists it (a record
+    // without a time is not in its index), for the write-backs to compare with.
+    const entries = {};
+    stored.keys.forEach((key, i) => {
+      const entry = stored.values[i];
+      if (entry && entry.timestamp instanceof Date) entries[key] = {timestamp: entry.timestamp};
+    });
+    page.storedSet = {type: 'remote', db: stored.db, entries: entries};
+    const order = stored.keys.map((key, i) => i).sort((a, b) =>
+        stored.keys[a] < stored.keys[b] ? -1 : stored.keys[a] > stored.keys[b] ? 1 : 0);
+    let failed = null;
+    for (const i of order) {
+      IDBFS.storeLocalEntry(stored.keys[i], stored.values[i], (error) => {
+        failed = failed || error;
+      });
+    }
+    if (failed) page.storageFailed(failed);
+  }
+
+  // The course's files into a folder; `copy` gives each file bytes of its
+  // own (the data folder's), else they stay views of drill.data (/kurs, read only).
+  function writeCourse(FS, folder, list, data, copy) {
+    FS.mkdir(folder);
+    let at = 0;
+    for (const [name, size] of list.files) {
+      const bytes = data.subarray(at, at + size);
+      FS.writeFile(folder + '/' + name, copy ? bytes.slice() : bytes, {canOwn: !copy});
+      at += size;
+    }
+  }
+
   // Resolves when the program ends (and its last sync is done), or when it
-  // cannot start.
-  async function run() {
-    if (await newerSite()) return 0;
-    let program, data;
+  // cannot start. `stored` is the folder read at the page's start, or null
+  // (read here, through IDBFS).
+  async function run(stored) {
+    if (await siteCheck) return 0;
+    let program, list, data = null, need = 'course';
     try {
       if (typeof createDrill !== 'function') throw new SiteFailure(await missingScript('drill.js'));
-      [program, data] = await Promise.all([compileProgram(), courseData()]);
+      [program, list] = await Promise.all([compileProgram(), courseList()]);
+      if (stored && !stored.error) need = courseNeed(stored, list);
+      if (need !== 'none') data = await courseData(list);
     } catch (error) {
       page.failed = true;
       say(error instanceof SiteFailure ? error.message :
@@ -296,24 +402,31 @@
               });
           return {};
         },
-        // The course packed with the site, already here; one that does not fit
-        // drill.js (a half-copied site) is refused before anything reads it.
-        getPreloadedPackage: (name, size) => {
-          if (data.byteLength !== size) {
-            throw new SiteFailure('Drill kann nicht starten: drill.data passt nicht zu drill.js (' +
-                                  data.byteLength + ' statt ' + size + ' Bytes). ' + COPY_ALL);
-          }
-          const course = data;
-          data = null;
-          return course;
-        },
         preRun: [(module) => {
           const FS = module.FS;
           FS.mkdir(DATA_ROOT);
           FS.mount(FS.filesystems.IDBFS, {}, DATA_ROOT);
+          // The first visit's folder is the course as the program's first
+          // start would copy it, made here: in memory the copy costs nothing,
+          // while the program's crash-safe copy through the file system took
+          // as long as the rest of the start. The first wait writes it to
+          // IndexedDB in one transaction, as it would the program's copy.
+          // Where the program must look at the course, it finds it at /kurs.
+          const made = () => {
+            if (need === 'copy') writeCourse(FS, DATA_FOLDER, list, data, true);
+            if (need === 'course') writeCourse(FS, COURSE, list, data, false);
+            page.unstored = need === 'copy';
+            data = null;
+          };
+          if (stored && !stored.error) {
+            fillFolder(FS, stored);
+            made();
+            return;
+          }
           module.addRunDependency('drill-lernstand');
           FS.syncfs(true, (error) => {
             if (error) page.storageFailed(error);
+            made();
             module.removeRunDependency('drill-lernstand');
           });
         }],
@@ -365,7 +478,10 @@
   // --- the site kept in the browser for use without a network (sw.js) ---
   // A new site on the server is stored whole in the background while the old
   // one runs; the next start takes it, all files at once.
-  async function newerSite() {
+  function newerSite() {
+    return waitingSite().catch(() => false);
+  }
+  async function waitingSite() {
     const workers = navigator.serviceWorker;
     if (!workers || !workers.controller) return false;
     const registration = await workers.getRegistration();
@@ -397,19 +513,25 @@
   }
 
   // One tab at a time works on the progress: a second one waits until the
-  // first has ended its run, then starts with what the first saved.
-  function start() {
-    if (!navigator.locks) {
-      run();
+  // first has ended its run, then starts with what the first saved. The
+  // page's start has taken the lock and read the folder if it could.
+  async function start() {
+    const stored = await window.drillFiles.stored;
+    if (stored) {
+      try {
+        await run(stored);
+      } finally {
+        stored.release();
+      }
       return;
     }
     navigator.locks.request(LOCK, {ifAvailable: true}, (lock) => {
-      if (lock) return run();
+      if (lock) return run(null);
       say('Drill ist schon in einem anderen Tab geöffnet. Dieser Tab wartet, bis der Tab dort ' +
           'geschlossen oder Drill beendet wird, damit kein Lernstand verloren geht.');
       return navigator.locks.request(LOCK, () => {
         say('');
-        return run();
+        return run(null);
       });
     });
   }
@@ -679,6 +801,7 @@
         'Browser verwenden (Chrome, Edge, Firefox oder Safari).');
     return;
   }
-  keepSite();
+  // Whether a newer site waits to take over, asked at once beside the files.
+  const siteCheck = newerSite();
   start();
 })();

@@ -79,26 +79,57 @@ mergeInto(LibraryManager.library, {
 
     // Every write-back of the folder, the flushes' and the waits' alike, tells
     // the page whether the browser stored it and how long it took.
+    //
+    // A write-back compares the folder in memory with what the store holds
+    // and writes the difference in one transaction. What the store holds is
+    // known here without asking it (IDBFS asks record by record, a round trip
+    // to the browser each): the page read it at the start, and after each
+    // write-back it is what was written, since only the tab that holds the
+    // lock writes. A write-back that failed, or that overlapped another, leaves
+    // it unknown, and the next one asks the store again.
+    remote: null,
+    writing: 0,
     watchStore: function() {
       const IDBFS = FS.filesystems.IDBFS;
       const syncfs = IDBFS.syncfs;
+      const stored = (mount, callback) => drillWeb.remote ? callback(null, drillWeb.remote) :
+                                                              IDBFS.getRemoteSet(mount, callback);
+      const writeBack = (mount, callback) => {
+        drillWeb.writing++;
+        const finish = (error, known) => {
+          drillWeb.writing--;
+          drillWeb.remote = !error && known && drillWeb.writing === 0 ? known : null;
+          callback(error);
+        };
+        IDBFS.getLocalSet(mount, (error, local) => {
+          if (error) return finish(error);
+          stored(mount, (error, remote) => {
+            if (error) return finish(error);
+            try {
+              IDBFS.reconcile(local, remote, (error) => finish(error, {
+                type: 'remote', db: remote.db, entries: local.entries}));
+            } catch (error) {
+              finish(error);  // the store closed under the tab (its data cleared)
+            }
+          });
+        });
+      };
       IDBFS.syncfs = function(mount, populate, callback) {
         if (!populate && !drillWeb.dirty) {
           callback(null);
           return;
         }
+        if (populate) return syncfs(mount, populate, callback);
         const start = performance.now();
-        if (!populate) drillWeb.dirty = false;
-        return syncfs(mount, populate, (error) => {
-          if (!populate) {
-            drillWeb.syncs.push(performance.now() - start);
-            if (error) {
-              // Nothing is lost from memory: the next wait tries again.
-              drillWeb.dirty = true;
-              Module.drillPage.storageFailed(error);
-            } else {
-              Module.drillPage.storageWorks();
-            }
+        drillWeb.dirty = false;
+        writeBack(mount, (error) => {
+          drillWeb.syncs.push(performance.now() - start);
+          if (error) {
+            // Nothing is lost from memory: the next wait tries again.
+            drillWeb.dirty = true;
+            Module.drillPage.storageFailed(error);
+          } else {
+            Module.drillPage.storageWorks();
           }
           callback(error);
         });
@@ -227,6 +258,10 @@ mergeInto(LibraryManager.library, {
     drillWeb.device = device;
     if (!device) return;
     drillWeb.context = Module.drillPage.canvas.getContext('2d', {alpha: false});
+    // A folder the page made before the program started is not stored yet;
+    // what is stored, the page has read.
+    drillWeb.dirty = !!Module.drillPage.unstored;
+    drillWeb.remote = Module.drillPage.storedSet || null;
     drillWeb.track(Module.drillPage.dataFolder);
     drillWeb.watchStore();
     drillWeb.listen();

@@ -1,10 +1,8 @@
 #include "data/QuestionBank.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 namespace drill {
@@ -34,13 +32,15 @@ void PutField(Record& record, int offset, int width, const std::string& text) {
   }
 }
 
+// Where record `number` (from 1) begins in frage.asc.
+std::int64_t RecordOffset(int number) {
+  return std::int64_t{number - 1} * Record::kSize;
+}
+
 // Opens the bank for every read, as no handle is kept between loads.
 bool ReadRecord(const QuestionBank& bank, int number, Record& record) {
-  std::ifstream file(SystemPath(BankPath(bank)), std::ios::binary);
-  if (!file) return false;
-  file.seekg(static_cast<std::streamoff>(number - 1) * Record::kSize);
-  file.read(record.bytes.data(), Record::kSize);
-  return file.gcount() == Record::kSize;
+  const PieceFile file(BankPath(bank));
+  return file.ReadAt(RecordOffset(number), record.bytes.data(), Record::kSize) == Record::kSize;
 }
 
 }  // namespace
@@ -56,14 +56,11 @@ std::string IndexPath(const QuestionBank& bank) {
 BankSize CountQuestions(QuestionBank& bank) {
   bank.QuestionCount = 0;
   BankSize size;
-  const std::filesystem::path path = SystemPath(BankPath(bank));
-  std::error_code error;
-  // Only asks about the file: opening it for writing would create a missing bank.
-  if (!std::filesystem::is_regular_file(path, error)) return size;
-  const auto length = std::filesystem::file_size(path, error);
-  if (error || !std::ifstream(path, std::ios::binary)) return size;
+  // Opened for reading only, so a missing bank is not created.
+  const PieceFile file(BankPath(bank));
+  if (!file.Open()) return size;
   size.readable = true;
-  size.records = static_cast<long>(length / Record::kSize);
+  size.records = static_cast<long>(file.Length() / Record::kSize);
   bank.QuestionCount =
       static_cast<int>(std::clamp(size.records - 1, 0L, long{QuestionBank::kMaxQuestions}));
   return size;
@@ -129,12 +126,13 @@ std::string NoLongerReadable(const QuestionBank& bank, int number) {
 // the cache instead of a copy of the whole file.
 std::optional<std::string> ReadIndexCodes(const QuestionBank& bank, std::string& index) {
   constexpr int kBatch = 24;  // records a read
-  std::ifstream file(SystemPath(BankPath(bank)), std::ios::binary);
+  const PieceFile file(BankPath(bank));
   std::vector<char> batch(static_cast<size_t>(kBatch) * Record::kSize);
   for (int first = 1; first <= bank.QuestionCount; first += kBatch) {
     const int count = std::min(kBatch, bank.QuestionCount - first + 1);
-    file.read(batch.data(), static_cast<std::streamsize>(count) * Record::kSize);
-    const int whole = file ? count : static_cast<int>(file.gcount() / Record::kSize);
+    const size_t got =
+        file.ReadAt(RecordOffset(first), batch.data(), static_cast<size_t>(count) * Record::kSize);
+    const int whole = static_cast<int>(got / Record::kSize);
     for (int r = 0; r < whole; ++r) {
       index.append(batch.data() + static_cast<size_t>(r) * Record::kSize + Record::kIndexCodeOffset,
                    Record::kIndexCodeWidth);

@@ -1,7 +1,8 @@
-// Reading data files whole, and writing them so that no crash, power cut or full
-// disk leaves a torn file behind: a file the trainer rewrites always holds either
-// its old or its new contents. These functions know nothing of the screen; the
-// program reports failures through SaveReport.h, tools through the result.
+// Reading data files whole or in pieces, and writing them so that no crash,
+// power cut or full disk leaves a torn file behind: a file the trainer rewrites
+// always holds either its old or its new contents. These functions know nothing
+// of the screen; the program reports failures through SaveReport.h, tools
+// through the result.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +76,36 @@ FileRead ProbeFile(const std::string& path);
 
 // The whole file, or nullopt when it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// A regular file held open for reading pieces of it where they stand, as the
+// bank's fixed records are read: of any length, since only what is asked for
+// is read. It is opened as ReadFile opens (a pipe or a device never, so no
+// read waits for one) and closed when it goes.
+class PieceFile {
+ public:
+  explicit PieceFile(const std::string& path);
+  ~PieceFile();
+  PieceFile(const PieceFile&) = delete;
+  PieceFile& operator=(const PieceFile&) = delete;
+
+  // Whether the file is open; `Opening()` says why not.
+  bool Open() const { return native_ != kClosed; }
+  const FileRead& Opening() const { return opening_; }
+  // The file's length when it was opened; 0 when it is not open.
+  std::int64_t Length() const { return length_; }
+  // Reads up to `size` bytes from `offset` on and gives how many it read:
+  // fewer at the file's end, none past it, nor from a file that is not open;
+  // a read the system refuses ends the piece where it failed.
+  size_t ReadAt(std::int64_t offset, char* into, size_t size) const;
+
+ private:
+  // The descriptor or the handle, as the system's half made it; -1 for none
+  // on either (it is INVALID_HANDLE_VALUE on Windows).
+  static constexpr std::intptr_t kClosed = -1;
+  std::intptr_t native_ = kClosed;
+  std::int64_t length_ = 0;
+  FileRead opening_;
+};
 
 // Whether the file's last byte ends a line; true for a missing or empty file,
 // and for one that cannot be read (its append will say why it fails).

@@ -15,8 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <limits>
 #include <system_error>
 
 namespace drill {
@@ -150,11 +149,12 @@ std::string NotRegularReason(unsigned mode) {
 
 namespace {
 
-// Opens a regular file of at most kLargestFile bytes for reading and gives its
+// Opens a regular file of at most `largest` bytes for reading and gives its
 // descriptor and size, or -1 with the fault noted in `read`. The name is looked
 // at before it is opened, so no pipe or device is ever opened; O_NONBLOCK keeps
 // a pipe put there meanwhile from waiting, and what was opened is looked at again.
-int OpenRegular(const std::string& path, FileRead& read, size_t& size) {
+int OpenRegular(const std::string& path, FileRead& read, size_t& size,
+                std::int64_t largest = kLargestFile) {
   const auto fail = [&read](ReadFault fault, int error = 0) {
     read.fault = fault;
     read.error = error;
@@ -169,7 +169,7 @@ int OpenRegular(const std::string& path, FileRead& read, size_t& size) {
   }
   read.mode = info.st_mode & S_IFMT;
   if (!S_ISREG(info.st_mode)) return fail(ReadFault::kNotRegular);
-  if (info.st_size > kLargestFile) return fail(ReadFault::kTooLarge);
+  if (info.st_size > largest) return fail(ReadFault::kTooLarge);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(ReadFault::kFailed, errno);
   const bool looked = ::fstat(fd, &info) == 0;
@@ -221,6 +221,28 @@ FileRead ProbeFile(const std::string& path) {
   size_t size = 0;
   Descriptor file(OpenRegular(path, read, size));
   return read;
+}
+
+PieceFile::PieceFile(const std::string& path) {
+  size_t size = 0;
+  native_ = OpenRegular(path, opening_, size, std::numeric_limits<std::int64_t>::max());
+  if (Open()) length_ = static_cast<std::int64_t>(size);
+}
+
+PieceFile::~PieceFile() {
+  if (Open()) ::close(static_cast<int>(native_));
+}
+
+size_t PieceFile::ReadAt(std::int64_t offset, char* into, size_t size) const {
+  size_t filled = 0;
+  while (Open() && filled < size) {
+    const ssize_t got = ::pread(static_cast<int>(native_), into + filled, size - filled,
+                                static_cast<off_t>(offset) + static_cast<off_t>(filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  return filled;
 }
 
 bool EndsWithLineEnd(const std::string& path) {

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "data/SafeFile.h"
@@ -177,11 +178,12 @@ unsigned ModeOf(HANDLE file) {
   }
 }
 
-// Opens a regular file of at most kLargestFile bytes for reading, or gives an
+// Opens a regular file of at most `largest` bytes for reading, or gives an
 // invalid handle with the fault noted in `read`. A name that is a folder is
 // refused before it is opened; a device or a pipe is opened (which never waits
 // on Windows) and refused before anything is read from it.
-HANDLE OpenRegular(const std::string& path, FileRead& read, size_t& size) {
+HANDLE OpenRegular(const std::string& path, FileRead& read, size_t& size,
+                   std::int64_t largest = kLargestFile) {
   const auto fail = [&read](ReadFault fault, int error = 0) {
     read.fault = fault;
     read.error = error;
@@ -219,7 +221,7 @@ HANDLE OpenRegular(const std::string& path, FileRead& read, size_t& size) {
     ::CloseHandle(file);
     return fail(ReadFault::kFailed, error);
   }
-  if (length.QuadPart > kLargestFile) {
+  if (length.QuadPart > largest) {
     ::CloseHandle(file);
     return fail(ReadFault::kTooLarge);
   }
@@ -272,6 +274,39 @@ FileRead ProbeFile(const std::string& path) {
   size_t size = 0;
   Handle file(OpenRegular(path, read, size));
   return read;
+}
+
+PieceFile::PieceFile(const std::string& path) {
+  size_t size = 0;
+  HANDLE file = OpenRegular(path, opening_, size, std::numeric_limits<std::int64_t>::max());
+  native_ = reinterpret_cast<std::intptr_t>(file);
+  if (Open()) length_ = static_cast<std::int64_t>(size);
+}
+
+PieceFile::~PieceFile() {
+  if (Open()) ::CloseHandle(reinterpret_cast<HANDLE>(native_));
+}
+
+size_t PieceFile::ReadAt(std::int64_t offset, char* into, size_t size) const {
+  size_t filled = 0;
+  while (Open() && filled < size) {
+    // Through a handle opened for synchronous use, the read starts at the
+    // offset given and returns once its bytes are there.
+    OVERLAPPED at{};
+    const auto from = static_cast<std::uint64_t>(offset) + filled;
+    at.Offset = static_cast<DWORD>(from);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
+    const DWORD wanted = static_cast<DWORD>(std::min<size_t>(size - filled, 1u << 30));
+    DWORD got = 0;
+    // Past the end the read fails with ERROR_HANDLE_EOF: nothing more to read.
+    if (offset < 0 ||
+        !::ReadFile(reinterpret_cast<HANDLE>(native_), into + filled, wanted, &got, &at) ||
+        got == 0) {
+      break;
+    }
+    filled += got;
+  }
+  return filled;
 }
 
 bool EndsWithLineEnd(const std::string& path) {

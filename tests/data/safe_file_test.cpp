@@ -233,6 +233,10 @@ TEST(SafeFileTest, ReadFileReadsRegularFilesUpToTheLimitAndSaysWhyNot) {
     EXPECT_EQ(UnreadableLine(file.string(), read),
               "Die Datei " + file.string() + " kann nicht gelesen werden (" + c.reason + ").")
         << c.what;
+    // A file read in pieces opens as ReadFile's does, only of any length.
+    const PieceFile pieces(file.string());
+    EXPECT_EQ(pieces.Open(), c.fault == ReadFault::kTooLarge) << c.what;
+    if (!pieces.Open()) EXPECT_EQ(pieces.Opening().fault, c.fault) << c.what;
   }
   test::TempDir dir;
   const fs::path full = dir.File("full");

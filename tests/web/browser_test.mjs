@@ -90,12 +90,75 @@ test('a quiz answered with keys and with clicks is saved as the desktop saves it
     assert.ok(saved.get(name).equals(bytes), name + ' as the desktop wrote it');
   }
   assert.ok(!saved.get('stat.dat').equals(folderBytes(COURSE).get('stat.dat')), 'answers counted');
+  // The reload reads the store at the page's start: every file as saved, each
+  // with its stored time, so that the next save writes back only what it
+  // changed (the store's writes are counted from here).
+  await page.evaluateOnNewDocument(() => {
+    window.drillPuts = [];
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function(value, key) {
+      window.drillPuts.push(String(key));
+      return put.apply(this, arguments);
+    };
+  });
   await page.reload();
   await settle(page);
   const reloaded = await files(page);
-  for (const name of ['stat.dat', 'stand.lek']) {
-    assert.ok(reloaded.get(name).equals(saved.get(name)), name + ' after the reload');
+  assert.deepEqual([...reloaded.keys()], [...saved.keys()]);
+  for (const [name, bytes] of saved) assert.ok(reloaded.get(name).equals(bytes), name + ' after the reload');
+  await startLessonQuiz(page);
+  await key(page, 'a');
+  await key(page, 'o');
+  await key(page, 'w');
+  await key(page, 'q');
+  const written = new Set(await page.evaluate(() => window.drillPuts));
+  assert.ok(written.has('/daten/drill/stat.dat'), 'the answer stored');
+  for (const name of ['frage.asc', 'erlaeut.asc', 'kurs.txt', 'lektion.0']) {
+    assert.ok(!written.has('/daten/drill/' + name), name + ' is not written again');
   }
+  await context.close();
+});
+
+// How often the page fetched the course (drill.data) since it began.
+const courseFetches = (page) => page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((entry) => new URL(entry.name).pathname.endsWith('/drill.data')).length);
+
+test('a start takes the course only when the stored folder needs it, and a course file missing ' +
+     'from the store is copied back', async () => {
+  const context = await browser.createBrowserContext();
+  let page = await open(context, server.url);
+  assert.equal(await courseFetches(page), 1, 'the first visit takes the course');
+  // Kept by the site's worker from here, as a trainee's second visit is.
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    if (registration.active.state !== 'activated') {
+      await new Promise((resolve) => registration.active.addEventListener('statechange', resolve));
+    }
+  });
+  await page.reload();
+  await settle(page);
+  assert.equal(await courseFetches(page), 0, 'the whole course is stored: none is fetched');
+  // One file of the course gone from the store, as a backup without it leaves it.
+  await page.close();
+  const blank = await context.newPage();
+  await blank.goto(server.url + 'leer');
+  await blank.evaluate(() => new Promise((resolve, reject) => {
+    const opened = indexedDB.open('/daten');
+    opened.onsuccess = () => {
+      const transaction = opened.result.transaction('FILE_DATA', 'readwrite');
+      transaction.objectStore('FILE_DATA').delete('/daten/drill/jahre.txt');
+      transaction.oncomplete = () => {
+        opened.result.close();
+        resolve();
+      };
+      transaction.onabort = () => reject(transaction.error);
+    };
+  }));
+  await blank.close();
+  page = await open(context, server.url);
+  assert.equal(await courseFetches(page), 1, 'a file missing: the course is fetched');
+  assert.ok((await files(page)).get('jahre.txt').equals(folderBytes(COURSE).get('jahre.txt')),
+            'and the file is back');
   await context.close();
 });
 
@@ -338,6 +401,66 @@ test('a second tab waits, says so, and starts on what the first saved once it is
   await settle(second);
   const stat = (await files(second)).get('stat.dat');
   assert.ok(!stat.equals(folderBytes(COURSE).get('stat.dat')), 'the first tab\'s quiz is there');
+  await context.close();
+});
+
+// The data folder's files as IndexedDB holds them, read beside the running program.
+const storedFolder = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const opened = indexedDB.open('/daten');
+  opened.onerror = () => reject(opened.error);
+  opened.onsuccess = () => {
+    const found = {};
+    const prefix = '/daten/drill/';
+    const cursor = opened.result.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+    cursor.onsuccess = () => {
+      const at = cursor.result;
+      if (!at) {
+        opened.result.close();
+        resolve(found);
+        return;
+      }
+      if (at.key.startsWith(prefix) && at.value.contents) {
+        found[at.key.slice(prefix.length)] = Array.from(at.value.contents);
+      }
+      at.continue();
+    };
+  };
+}));
+
+test('a write-back the browser refused once is made whole by the next, and the store then holds ' +
+     'every file as the program has it', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.refusedPuts = 0;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function(value, key) {
+      if (window.refusedPuts > 0 && key === '/daten/drill/stat.dat') {
+        window.refusedPuts--;
+        throw new DOMException('Speicher voll', 'QuotaExceededError');
+      }
+      return put.apply(this, arguments);
+    };
+  });
+  await page.setViewport({width: 1300, height: 1000});
+  await page.goto(server.url + '?uhr=2026-06-01T10:00:00&zufall=1');
+  await settle(page);
+  await startLessonQuiz(page);
+  await key(page, 'a');
+  await key(page, 'o');
+  await key(page, 'w');
+  // Quit's save of the counts is refused once.
+  await page.evaluate(() => { window.refusedPuts = 1; });
+  await key(page, 'q');
+  assert.equal(await page.evaluate(() => window.refusedPuts), 0, 'a write refused');
+  // The wait after it stores again, and with it what the refused one left out.
+  assert.equal(await page.$eval('#meldung', (element) => element.textContent), '');
+  const inMemory = await files(page);
+  const stored = await storedFolder(page);
+  assert.deepEqual(Object.keys(stored).sort(), [...inMemory.keys()].sort());
+  for (const [name, bytes] of inMemory) {
+    assert.ok(Buffer.from(stored[name]).equals(bytes), name + ' stored as in memory');
+  }
   await context.close();
 });
 

@@ -215,10 +215,15 @@ test('a site file that fails to load is named on the page with what the school c
      /Datei drill\.data fehlt auf dem Server \(Fehler 404\)\. Die Schule kann alle Dateien/],
     ['drill.js', (request) => request.respond({status: 404, body: 'Not found'}),
      /Datei drill\.js fehlt auf dem Server \(Fehler 404\)/],
+    ['kurs.json', (request) => request.respond({status: 404, body: 'Not found'}),
+     /Datei kurs\.json fehlt auf dem Server \(Fehler 404\)\. Die Schule kann alle Dateien/],
     // A half-copied site: the course of another build.
     ['drill.data', (request) => request.respond({status: 200, contentType: 'application/octet-stream',
                                                  body: Buffer.alloc(1000)}),
-     /drill\.data passt nicht zu drill\.js \(1000 statt \d+ Bytes\)/],
+     /drill\.data passt nicht zu kurs\.json \(1000 statt \d+ Bytes\)/],
+    ['kurs.json', (request) => request.respond({status: 200, contentType: 'application/json',
+                                                body: '{"dateien": [["frage.asc", -1]]}'}),
+     /kurs\.json ist beschädigt\. Die Schule kann alle Dateien/],
     // An HTML page where the program should be (a server's own error page).
     ['drill.wasm', (request) => request.respond({status: 200, contentType: 'text/html',
                                                  body: '<html>Fehler</html>'}),

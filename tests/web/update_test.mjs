@@ -22,7 +22,7 @@ let server, url, browser;
 
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                '.txt': 'text/plain', '.webmanifest': 'application/manifest+json',
-               '.png': 'image/png'};
+               '.png': 'image/png', '.json': 'application/json'};
 
 // Every file may be kept by the browser for a day, as many school servers
 // allow: only a page that asks past the cache sees a new site at all.
@@ -53,22 +53,31 @@ function serveCached(folder) {
 
 // The site of a later edition, as a new build of it is: the course's kurs.txt
 // names the later edition and the first question is worded anew (both in
-// place, so the program that reads them stays the same), and the site's
-// worker has a new version.
+// place, so the program that reads them stays the same), the course's list
+// holds the new kurs.txt, and the site's worker has a new version.
 function writeNewSite(folder) {
   cpSync(SITE, folder, {recursive: true});
   const data = readFileSync(join(folder, 'drill.data'));
+  const list = JSON.parse(readFileSync(join(folder, 'kurs.json'), 'utf8'));
+  const offsets = new Map();
+  let at = 0;
+  for (const [name, size] of list.dateien) {
+    offsets.set(name, at);
+    at += size;
+  }
+  assert.ok(offsets.has('frage.asc') && offsets.has('kurs.txt'), 'the site packs the course');
   // Each digit of the edition a 9: later than it, and as long.
-  const edition = data.indexOf('\r\nFassung: ') + 2;
-  assert.ok(edition >= 2, 'the course names its edition');
+  const course = offsets.get('kurs.txt');
+  const edition = data.indexOf('\r\nFassung: ', course) + 2;
+  assert.ok(edition >= course + 2, 'the course names its edition');
   const end = data.indexOf('\r\n', edition);
   NEW_EDITION = data.toString('latin1', edition, end).replace(/[0-9]/g, '9');
   data.write(NEW_EDITION, edition, 'latin1');
-  const program = readFileSync(join(folder, 'drill.js'), 'latin1');
-  const bank = /"filename":"\/kurs\/frage\.asc","start":(\d+)/.exec(program);
-  assert.ok(bank, 'the site packs frage.asc');
-  data.write('NEU: ', Number(bank[1]) + 12, 'latin1');
+  data.write('NEU: ', offsets.get('frage.asc') + 12, 'latin1');
   writeFileSync(join(folder, 'drill.data'), data);
+  const size = list.dateien.find(([name]) => name === 'kurs.txt')[1];
+  list.kurs = data.subarray(course, course + size).toString('hex');
+  writeFileSync(join(folder, 'kurs.json'), JSON.stringify(list));
   const worker = readFileSync(join(folder, 'sw.js'), 'utf8');
   writeFileSync(join(folder, 'sw.js'),
                 worker.replace(/const VERSION = '([^']*)'/, 'const VERSION = \'$1-neu\''));

@@ -218,6 +218,7 @@ TEST(WindowsFilesTest, WhatIsNoRegularFileIsNeverRead) {
     EXPECT_FALSE(read.bytes) << c.path;
     EXPECT_EQ(read.fault, c.fault) << c.path;
     EXPECT_EQ(read.Reason(), c.reason) << c.path;
+    EXPECT_EQ(PieceFile(c.path).Opening().fault, c.fault) << c.path;
   }
   const fs::path large = dir.File("gross.asc");
   WriteFileBytes(large, std::string(kLargestFile + 1, ' '));

@@ -1,0 +1,34 @@
+# Packs the course for the site: drill.data holds its files one after the
+# other, kurs.json names them in that order with their sizes and holds the
+# course's kurs.txt (its bytes in hex). The page reads kurs.json first and
+# fetches drill.data only when the trainee's stored folder needs the course:
+# on the first visit, for a new edition, or when a file of it is missing.
+#   cmake -DCOURSE=<built course folder> -DSITE=<site folder> -P CoursePackage.cmake
+cmake_minimum_required(VERSION 3.25)
+file(GLOB entries RELATIVE "${COURSE}" "${COURSE}/*")
+list(SORT entries)
+set(paths "")
+set(listed "")
+foreach(name IN LISTS entries)
+  if(IS_DIRECTORY "${COURSE}/${name}")
+    continue()
+  endif()
+  if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9._-]*$")
+    message(FATAL_ERROR "${COURSE}/${name}: a course file's name the page cannot take")
+  endif()
+  file(SIZE "${COURSE}/${name}" size)
+  list(APPEND paths "${COURSE}/${name}")
+  if(listed)
+    string(APPEND listed ",\n")
+  endif()
+  string(APPEND listed "    [\"${name}\", ${size}]")
+endforeach()
+file(READ "${COURSE}/kurs.txt" edition HEX)
+execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${paths} OUTPUT_FILE "${SITE}/drill.data.new"
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "drill.data could not be written (${status})")
+endif()
+file(WRITE "${SITE}/kurs.json.new" "{\n  \"dateien\": [\n${listed}\n  ],\n  \"kurs\": \"${edition}\"\n}\n")
+file(RENAME "${SITE}/drill.data.new" "${SITE}/drill.data")
+file(RENAME "${SITE}/kurs.json.new" "${SITE}/kurs.json")
