@@ -4,7 +4,8 @@
 // emcc, served by the same server, in the same run); a full redraw of a
 // 1920×1440-pixel canvas; the .wasm's gzip size; what the page costs while it
 // waits on a question and in the main menu; and a save with its write-back to
-// IndexedDB.
+// IndexedDB; and beside them what no start of the trainer can do without:
+// a page that only reads the trainee's stored folder.
 //   node bench/web/page_bench.mjs [build-web/site]   (after tools/dev.sh web)
 import {execFileSync} from 'node:child_process';
 import {cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -84,10 +85,23 @@ const REFERENCE_HTML = `<!DOCTYPE html><html><head><meta charset="utf-8"></head>
   });
 </script><script src="reference.js"></script></body></html>`;
 
+// What the trainer's start cannot do without: a page of the site's origin
+// that only reads the trainee's stored folder (the course's files and the
+// progress) from IndexedDB in one transaction, as the trainer's page does.
+const STORE_READ_HTML = `<!DOCTYPE html><html><head><meta charset="utf-8"><script>
+  const opened = indexedDB.open('/daten', 21);
+  opened.onsuccess = () => {
+    const transaction = opened.result.transaction(['FILE_DATA'], 'readonly');
+    transaction.objectStore('FILE_DATA').getAll();
+    transaction.oncomplete = () => { window.readAt = performance.now(); };
+  };
+</script></head><body></body></html>`;
+
 function buildReference(folder) {
   mkdirSync(folder, {recursive: true});
   writeFileSync(join(folder, 'reference.c'), REFERENCE_C);
   writeFileSync(join(folder, 'index.html'), REFERENCE_HTML);
+  writeFileSync(join(folder, 'lesen.html'), STORE_READ_HTML);
   execFileSync('emcc', [join(folder, 'reference.c'), '-O2', '-o', join(folder, 'reference.js'),
                         '-sEXPORTED_FUNCTIONS=_main,_key'], {stdio: 'inherit'});
 }
@@ -107,6 +121,7 @@ const referenceUrl = server.url + 'reference/index.html';
 const browser = await launch();
 try {
   const first = [], reload = [], offline = [], referenceFirst = [], referenceReload = [];
+  const storeRead = [];
   for (let i = 0; i < ROUNDS; i++) {
     const reference = await browser.createBrowserContext();
     const referencePage = await reference.newPage();
@@ -130,6 +145,11 @@ try {
     await page.reload();
     await settle(page);
     offline.push(await menuShownAt(page));
+    await page.setOfflineMode(false);
+    await page.goto(server.url + 'reference/lesen.html');
+    await page.goto(server.url + 'reference/lesen.html');
+    await page.waitForFunction(() => window.readAt > 0, {polling: 10});
+    storeRead.push(await page.evaluate(() => window.readAt));
     await context.close();
   }
   report('reference: first visit to its frame', median(referenceFirst), 'ms');
@@ -137,6 +157,7 @@ try {
   report('first visit to the main menu', median(first), 'ms', 500);
   report('reload to the main menu', median(reload), 'ms', 150);
   report('offline start to the main menu', median(offline), 'ms');
+  report('stored folder alone, read at a start', median(storeRead), 'ms');
   report('first visit / reference', median(first) / median(referenceFirst), '×', 1.5);
   report('reload / reference', median(reload) / median(referenceReload), '×', 1.5);
   report('offline start / reload', median(offline) / median(reload), '×', 1.5);
