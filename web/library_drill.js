@@ -163,16 +163,29 @@ mergeInto(LibraryManager.library, {
       const wake = drillWeb.wake;
       if (!wake) { drillWeb.pending = true; return; }
       drillWeb.wake = null;
-      clearTimeout(drillWeb.timer);
-      drillWeb.timer = null;
+      if (drillWeb.timer !== null) {
+        clearTimeout(drillWeb.timer);
+        drillWeb.timer = null;
+      }
       queueMicrotask(wake);
     },
 
+    // Where the device takes a key's name, asked once: a key press is then
+    // one call into the program.
+    keyName: {device: 0, at: 0, size: 0},
+
     keyDown: function(event) {
-      if (!drillWeb.device || event.isComposing) return;
+      const device = drillWeb.device;
+      if (!device || event.isComposing) return;
       drillWeb.keyAt = event.timeStamp;
-      const action = drillWeb.withText(event.key, (key) => Module['_drill_key_down'](
-          drillWeb.device, key, event.ctrlKey, event.altKey, event.metaKey));
+      const name = drillWeb.keyName;
+      if (name.device !== device) {
+        name.at = Module['_drill_key_name'](device);
+        name.size = Module['_drill_key_name_size']();
+        name.device = device;
+      }
+      stringToUTF8(event.key, name.at, name.size);
+      const action = Module['_drill_key_down'](device, event.ctrlKey, event.altKey, event.metaKey);
       if (action & 1) event.preventDefault();
       if (action & 2) Module.drillPage.toggleFullscreen();
       drillWeb.input();
@@ -261,19 +274,18 @@ mergeInto(LibraryManager.library, {
   },
 
   // The image data is a view of the device's pixels, made anew only when they
-  // moved or the memory grew: putting the changed part on the canvas is the
+  // moved, changed their size or the memory grew: a key that redraws a part of
+  // the size drawn last reuses it, and putting the pixels on the canvas is the
   // one copy.
   drill_web_present__deps: ['$drillWeb'],
-  drill_web_present: function(pixels, canvasWidth, canvasHeight, x, y, width, height) {
-    const canvas = Module.drillPage.canvas;
-    if (canvas.width !== canvasWidth || canvas.height !== canvasHeight) return;
+  drill_web_present: function(pixels, width, height, x, y) {
     let image = drillWeb.image;
     if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels ||
-        image.width !== canvasWidth || image.height !== canvasHeight) {
-      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, canvasWidth * canvasHeight * 4);
-      image = drillWeb.image = new ImageData(bytes, canvasWidth, canvasHeight);
+        image.width !== width || image.height !== height) {
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+      image = drillWeb.image = new ImageData(bytes, width, height);
     }
-    drillWeb.context.putImageData(image, 0, 0, x, y, width, height);
+    drillWeb.context.putImageData(image, x, y);
     drillWeb.presentAt = performance.now();
   },
 

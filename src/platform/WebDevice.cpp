@@ -14,9 +14,8 @@ extern "C" {
 void drill_web_attach(drill::WebDevice* device);
 // The canvas's size in device pixels, as width << 16 | height.
 int drill_web_canvas_size();
-// Puts the part (x, y, width, height) of the canvas pixels on the canvas.
-void drill_web_present(const uint32_t* pixels, int canvasWidth, int canvasHeight, int x, int y,
-                       int width, int height);
+// Puts width × height pixels, row after row, on the canvas at (x, y).
+void drill_web_present(const uint32_t* pixels, int width, int height, int x, int y);
 // Sleeps until an input or `milliseconds` (< 0: no deadline); writes the data
 // folder back first when it changed.
 void drill_web_wait(double milliseconds);
@@ -37,6 +36,10 @@ constexpr int kWidth = Framebuffer::kWidth;
 constexpr int kHeight = Framebuffer::kHeight;
 // Keys typed ahead beyond this are dropped, as by the window.
 constexpr size_t kKeyBufferSize = 64;
+// Pixels of the canvas drawn and put on it at a time: a band of rows that
+// stays in the processor's cache between the scaling and the page's copy,
+// and that is all the memory a canvas of any size needs.
+constexpr int kBandPixels = 128 * 1024;
 
 }  // namespace
 
@@ -51,6 +54,7 @@ WebDevice::~WebDevice() {
 }
 
 void WebDevice::Finish(int status) {
+  ShowPointerState();
   drill_web_finish(status);
 }
 
@@ -79,12 +83,13 @@ void WebDevice::PushKey(std::string key) {
 void WebDevice::Resize(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  if (width == canvasWidth_ && height == canvasHeight_ && !canvas_.empty()) return;
+  if (width == canvasWidth_ && height == canvasHeight_) return;
   canvasWidth_ = width;
   canvasHeight_ = height;
   view_ = FitPicture(width, height);
-  canvas_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
-  Draw({0, 0, kWidth, kHeight}, true);
+  // Before the first frame the canvas stays as the page's size change left
+  // it, black: the first frame draws all of it.
+  if (shown_.HasFrame()) Draw({0, 0, kWidth, kHeight}, true);
 }
 
 void WebDevice::Present(const Framebuffer& frame) {
@@ -99,21 +104,39 @@ void WebDevice::Draw(const PixelArea& area, bool full) {
     const uint32_t rgb = ToRgb(shown_.Palette()[i]);
     colours[i] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
   }
-  PixelArea out{0, 0, canvasWidth_, canvasHeight_};
-  if (full) {
-    // The frame around the picture in its colour 0, as in the window.
-    std::fill(canvas_.begin(), canvas_.end(), shown_.HasFrame() ? colours[0] : 0xFF000000u);
-  } else {
-    out = OutputArea(area, view_);
+  // All of the canvas with the frame around the picture in its colour 0, as
+  // in the window, or only the picture's changed part.
+  const PixelArea out =
+      full ? PixelArea{0, 0, canvasWidth_, canvasHeight_} : OutputArea(area, view_);
+  if (out.Empty()) return;
+  const int bandRows = std::clamp(kBandPixels / out.width, 1, out.height);
+  band_.resize(static_cast<size_t>(out.width) * bandRows);
+  for (int y = out.y; y < out.y + out.height; y += bandRows) {
+    const PixelArea part{out.x, y, out.width, std::min(bandRows, out.y + out.height - y)};
+    DrawBand(part, colours.data(), colours[0]);
+    drill_web_present(band_.data(), part.width, part.height, part.x, part.y);
   }
-  if (shown_.HasFrame()) {
-    ScaleInto(shown_.Pixels(), colours.data(), view_, OutputArea(area, view_), canvas_.data(),
-              canvasWidth_);
+}
+
+void WebDevice::DrawBand(const PixelArea& part, const uint32_t* colours, uint32_t surround) {
+  // The band's own coordinates: the viewport moved by the band's corner.
+  const Viewport view{view_.x - part.x, view_.y - part.y, view_.width, view_.height};
+  const int left = std::clamp(view.x, 0, part.width);
+  const int right = std::clamp(view.x + view.width, left, part.width);
+  const int top = std::clamp(view.y, 0, part.height);
+  const int bottom = std::clamp(view.y + view.height, top, part.height);
+  uint32_t* pixels = band_.data();
+  const auto row = [&](int y) { return pixels + static_cast<size_t>(y) * part.width; };
+  // Rows above and below the picture whole, beside it the two side strips;
+  // the picture's own pixels are drawn once, by the scaling.
+  std::fill(row(0), row(top), surround);
+  std::fill(row(bottom), row(part.height), surround);
+  for (int y = top; y < bottom && (left > 0 || right < part.width); ++y) {
+    std::fill(row(y), row(y) + left, surround);
+    std::fill(row(y) + right, row(y) + part.width, surround);
   }
-  if (!out.Empty()) {
-    drill_web_present(canvas_.data(), canvasWidth_, canvasHeight_, out.x, out.y, out.width,
-                      out.height);
-  }
+  ScaleInto(shown_.Pixels(), colours, view, {left, top, right - left, bottom - top}, pixels,
+            part.width);
 }
 
 std::string WebDevice::PollKey() {
@@ -131,7 +154,13 @@ MouseState WebDevice::ReadMouse() {
 }
 
 void WebDevice::SetPointerVisible(bool visible) {
-  drill_web_pointer(visible ? 1 : 0);
+  pointerVisible_ = visible;
+}
+
+void WebDevice::ShowPointerState() {
+  if (pointerVisible_ == pointerShown_) return;
+  pointerShown_ = pointerVisible_;
+  drill_web_pointer(pointerShown_ ? 1 : 0);
 }
 
 double WebDevice::Monotonic() {
@@ -156,6 +185,7 @@ void WebDevice::WaitEvent(double timeoutSeconds) {
   // Once the run ends, waits return at once; the end writes the folder back.
   // An input arrives only while the program sleeps, so none is missed here.
   if (quit_) return;
+  ShowPointerState();
   const double milliseconds =
       std::isinf(timeoutSeconds) ? -1.0 : std::ceil(timeoutSeconds * 1000.0);
   drill_web_wait(milliseconds);
@@ -187,9 +217,17 @@ void WebDevice::SetTextEntry(bool open) {
 // The page calls these with the device drill_web_attach gave it.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int drill_key_down(drill::WebDevice* device, const char* key, int ctrl,
-                                        int alt, int meta) {
-  return device->KeyDown(key, ctrl != 0, alt != 0, meta != 0);
+// The key whose name the page wrote at drill_key_name.
+EMSCRIPTEN_KEEPALIVE int drill_key_down(drill::WebDevice* device, int ctrl, int alt, int meta) {
+  return device->KeyDown(device->KeyName(), ctrl != 0, alt != 0, meta != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE char* drill_key_name(drill::WebDevice* device) {
+  return device->KeyName();
+}
+
+EMSCRIPTEN_KEEPALIVE int drill_key_name_size() {
+  return drill::WebDevice::kKeyNameSize;
 }
 
 EMSCRIPTEN_KEEPALIVE void drill_text(drill::WebDevice* device, const char* utf8) {

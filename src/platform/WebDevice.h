@@ -35,6 +35,10 @@ class WebDevice : public Device {
   // Returns what the page must do with the browser's key (WebInput.h): bit 0
   // stop the browser's default, bit 1 switch full screen.
   int KeyDown(const char* key, bool ctrl, bool alt, bool meta);
+  // Where the page writes a key's name (UTF-8, ending in a zero byte) before
+  // it calls KeyDown with it: a key press then costs one call into the program.
+  char* KeyName() { return keyName_.data(); }
+  static constexpr int kKeyNameSize = 64;  // longer than any name a browser gives
   void Text(const char* utf8);
   // The pointer at device pixel (x, y) of the canvas.
   void Pointer(int x, int y, int buttons);
@@ -65,16 +69,29 @@ class WebDevice : public Device {
  private:
   void PushKey(std::string key);
   // Scales the picture area into the canvas's pixels and hands them over;
-  // `full` draws the frame around the picture too.
+  // `full` draws all of the canvas, the frame around the picture too.
   void Draw(const PixelArea& area, bool full);
+  // Draws the canvas's rows `part` into the band: the picture scaled, and
+  // outside it the frame in `surround`.
+  void DrawBand(const PixelArea& part, const uint32_t* colours, uint32_t surround);
+  // The page shows the pointer as asked last; done as the program goes to sleep.
+  void ShowPointerState();
 
   PresentedFrame shown_;
-  // What the canvas shows, R, G, B, A a pixel in memory order; the page puts
-  // its changed part on the canvas straight from here.
-  std::vector<uint32_t> canvas_;
   int canvasWidth_ = 0, canvasHeight_ = 0;
   Viewport view_;
+  // The part of the canvas being drawn, R, G, B, A a pixel in memory order;
+  // the page puts it on the canvas straight from here.
+  std::vector<uint32_t> band_;
 
+  // The pointer as the program wants it and as the page shows it. The screens
+  // hide it while they act on an input and show it again before they wait; the
+  // page draws only while the program sleeps, so only the state at a wait
+  // reaches the page, and a key costs no change of the canvas's style.
+  bool pointerVisible_ = true;
+  bool pointerShown_ = true;
+
+  std::array<char, kKeyNameSize> keyName_{};
   std::deque<std::string> keys_;
   MouseState mouse_;
   int buttonsPressed_ = 0;  // since the mouse was last read, as in the window

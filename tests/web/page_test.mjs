@@ -64,9 +64,11 @@ test('the canvas has the window\'s device pixels and shows the desktop window\'s
      async () => {
   const context = await browser.createBrowserContext();
   const page = await openSized(context, server.url, 1366, 657);
-  // A laptop, a full-HD window, a phone held across (ratio 3), and the laptop at 125 % zoom
-  // (the CSS size shrinks, the device pixels stay).
-  const screens = [[1366, 657, 1], [1920, 969, 1], [844, 390, 3], [1093, 526, 1.25]];
+  // A laptop, a full-HD window, a phone held across (ratio 3), the laptop at 125 % zoom
+  // (the CSS size shrinks, the device pixels stay), and a tablet held upright, whose
+  // frame stands above and below the picture.
+  const screens = [[1366, 657, 1], [1920, 969, 1], [844, 390, 3], [1093, 526, 1.25],
+                   [768, 1024, 1]];
   for (const [width, height, ratio] of screens) {
     await page.setViewport({width, height, deviceScaleFactor: ratio});
     const name = `${width}×${height} at ${ratio}`;
