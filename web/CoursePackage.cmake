@@ -1,6 +1,6 @@
 # Packs the course for the site: drill.data holds its files one after the
-# other, kurs.json names them in that order with their sizes and holds the
-# course's kurs.txt (its bytes in hex). The page reads kurs.json first and
+# other, packed with gzip; kurs.json names them in that order with their
+# sizes and holds the course's kurs.txt (its bytes in hex). The page reads kurs.json first and
 # fetches drill.data only when the trainee's stored folder needs the course:
 # on the first visit, for a new edition, or when a file of it is missing.
 #   cmake -DCOURSE=<built course folder> -DSITE=<site folder> -P CoursePackage.cmake
@@ -24,10 +24,18 @@ foreach(name IN LISTS entries)
   string(APPEND listed "    [\"${name}\", ${size}]")
 endforeach()
 file(READ "${COURSE}/kurs.txt" edition HEX)
-execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${paths} OUTPUT_FILE "${SITE}/drill.data.new"
+execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${paths} OUTPUT_FILE "${SITE}/drill.data.raw"
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "drill.data could not be written (${status})")
+endif()
+# Packed with gzip (no name, no time: the same course gives the same bytes):
+# a tenth of the size, on the first visit over a school's or a phone's network.
+execute_process(COMMAND gzip -9 -n -c "${SITE}/drill.data.raw" OUTPUT_FILE "${SITE}/drill.data.new"
+                RESULT_VARIABLE status)
+file(REMOVE "${SITE}/drill.data.raw")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "drill.data could not be packed (gzip: ${status})")
 endif()
 file(WRITE "${SITE}/kurs.json.new" "{\n  \"dateien\": [\n${listed}\n  ],\n  \"kurs\": \"${edition}\"\n}\n")
 file(RENAME "${SITE}/drill.data.new" "${SITE}/drill.data")

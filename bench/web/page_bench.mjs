@@ -121,7 +121,7 @@ const referenceUrl = server.url + 'reference/index.html';
 const browser = await launch();
 try {
   const first = [], reload = [], offline = [], referenceFirst = [], referenceReload = [];
-  const storeRead = [];
+  const storeRead = [], downloaded = [];
   for (let i = 0; i < ROUNDS; i++) {
     const reference = await browser.createBrowserContext();
     const referencePage = await reference.newPage();
@@ -131,6 +131,11 @@ try {
     const context = await browser.createBrowserContext();
     const page = await open(context, server.url);
     first.push(await menuShownAt(page));
+    // What the first visit took from the server before its menu: the page,
+    // the program and the course.
+    downloaded.push(await page.evaluate(() => [...performance.getEntriesByType('navigation'),
+                                                ...performance.getEntriesByType('resource')]
+        .reduce((sum, entry) => sum + entry.encodedBodySize, 0) / 1024));
     // The worker has stored the site: the reload and the offline start come from it.
     await page.evaluate(async () => {
       const registration = await navigator.serviceWorker.ready;
@@ -158,6 +163,7 @@ try {
   report('reload to the main menu', median(reload), 'ms', 150);
   report('offline start to the main menu', median(offline), 'ms');
   report('stored folder alone, read at a start', median(storeRead), 'ms');
+  report('first visit downloads', median(downloaded), 'KB');
   report('first visit / reference', median(first) / median(referenceFirst), '×', 1.5);
   report('reload / reference', median(reload) / median(referenceReload), '×', 1.5);
   report('offline start / reload', median(offline) / median(reload), '×', 1.5);

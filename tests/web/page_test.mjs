@@ -12,6 +12,7 @@ import {execFileSync} from 'node:child_process';
 import {appendFileSync, cpSync, mkdirSync, readFileSync, rmSync, utimesSync,
         writeFileSync} from 'node:fs';
 import {join} from 'node:path';
+import {gunzipSync} from 'node:zlib';
 import {TEST_QUERY, canvasPixels, canvasPlace, fitPicture, canvasRgb, differingPixels, files, key, launch, pixelPoint,
         pngColourZero, pngRgb, serve, settle} from './Site.mjs';
 import {runDesktop} from './Site.mjs';
@@ -221,6 +222,10 @@ test('a site file that fails to load is named on the page with what the school c
     ['drill.data', (request) => request.respond({status: 200, contentType: 'application/octet-stream',
                                                  body: Buffer.alloc(1000)}),
      /drill\.data passt nicht zu kurs\.json \(1000 statt \d+ Bytes\)/],
+    // Packed, but damaged on the way.
+    ['drill.data', (request) => request.respond({status: 200, contentType: 'application/octet-stream',
+                                                 body: Buffer.from([0x1f, 0x8b, 8, 0, 1, 2, 3])}),
+     /drill\.data ist beschädigt \(.*\)\. Die Schule kann alle Dateien/],
     ['kurs.json', (request) => request.respond({status: 200, contentType: 'application/json',
                                                 body: '{"dateien": [["frage.asc", -1]]}'}),
      /kurs\.json ist beschädigt\. Die Schule kann alle Dateien/],
@@ -257,6 +262,22 @@ test('a site file that fails to load is named on the page with what the school c
   assert.match(await page.$eval('#meldung', (element) => element.textContent),
                /drill\.wasm als „application\/octet-stream“ statt als „application\/wasm“/);
   assert.equal(differingPixels(await canvasRgb(page), menu), 0);
+  // A server that unpacks drill.data on the way (Content-Encoding: gzip) gives
+  // the course's files as they are: the trainer starts on them.
+  const unpacking = await browser.createBrowserContext();
+  const unpacked = await unpacking.newPage();
+  await unpacked.setViewport({width: 1300, height: 975});
+  await unpacked.setRequestInterception(true);
+  unpacked.on('request', async (request) => {
+    if (!request.url().includes('drill.data')) return request.continue();
+    request.respond({status: 200, contentType: 'application/octet-stream',
+                     body: gunzipSync(readFileSync(join(SITE, 'drill.data')))});
+  });
+  await unpacked.goto(server.url + TEST_QUERY);
+  await settle(unpacked);
+  assert.equal(await unpacked.$eval('#meldung', (element) => element.textContent), '');
+  assert.equal(differingPixels(await canvasRgb(unpacked), menu), 0);
+  await unpacking.close();
   // WebAssembly forbidden by the server's security policy.
   const refused = await browser.createBrowserContext();
   const strict = await refused.newPage();

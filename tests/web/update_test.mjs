@@ -10,6 +10,7 @@ import assert from 'node:assert/strict';
 import {createServer} from 'node:http';
 import {cpSync, mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {extname, join} from 'node:path';
+import {gunzipSync, gzipSync} from 'node:zlib';
 import {files, key, launch, settle, TEST_QUERY} from './Site.mjs';
 
 const SITE = process.env.DRILL_SITE;
@@ -57,7 +58,7 @@ function serveCached(folder) {
 // holds the new kurs.txt, and the site's worker has a new version.
 function writeNewSite(folder) {
   cpSync(SITE, folder, {recursive: true});
-  const data = readFileSync(join(folder, 'drill.data'));
+  const data = gunzipSync(readFileSync(join(folder, 'drill.data')));
   const list = JSON.parse(readFileSync(join(folder, 'kurs.json'), 'utf8'));
   const offsets = new Map();
   let at = 0;
@@ -74,7 +75,7 @@ function writeNewSite(folder) {
   NEW_EDITION = data.toString('latin1', edition, end).replace(/[0-9]/g, '9');
   data.write(NEW_EDITION, edition, 'latin1');
   data.write('NEU: ', offsets.get('frage.asc') + 12, 'latin1');
-  writeFileSync(join(folder, 'drill.data'), data);
+  writeFileSync(join(folder, 'drill.data'), gzipSync(data));
   const size = list.dateien.find(([name]) => name === 'kurs.txt')[1];
   list.kurs = data.subarray(course, course + size).toString('hex');
   writeFileSync(join(folder, 'kurs.json'), JSON.stringify(list));
