@@ -248,35 +248,25 @@
   async function courseData(list) {
     const got = await (window.drillFiles.course || window.drillFiles.fetchCourse());
     arrived('drill.data', got);
-    if (got.error) {
-      throw new SiteFailure('Drill kann nicht starten: drill.data kam nicht ganz an. Bitte die ' +
-                            'Seite neu laden.');
-    }
-    const bytes = await unpacked(new Uint8Array(got.bytes));
-    // A half-copied site: the course of another build.
-    if (bytes.byteLength !== list.size) {
-      throw new SiteFailure('Drill kann nicht starten: drill.data passt nicht zu kurs.json (' +
-                            bytes.byteLength + ' statt ' + list.size + ' Bytes). ' + COPY_ALL);
-    }
-    return bytes;
-  }
-
-  // drill.data comes packed with gzip; a server that unpacked it on the way
-  // (one that sends it with "Content-Encoding: gzip") gives the files as they are.
-  async function unpacked(bytes) {
-    if (bytes.length < 2 || bytes[0] !== 0x1f || bytes[1] !== 0x8b) return bytes;
-    if (typeof DecompressionStream !== 'function') {
+    if (got.error && got.error.unsupported) {
       throw new SiteFailure('Dieser Browser kann den Kurs (drill.data) nicht entpacken; Drill ' +
           'läuft hier nicht. Bitte einen aktuellen Browser verwenden (Chrome, Edge, Firefox ' +
           'oder Safari).');
     }
-    try {
-      const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-      return new Uint8Array(await new Response(stream).arrayBuffer());
-    } catch (error) {
+    if (got.error && got.error.damaged) {
       throw new SiteFailure('Drill kann nicht starten: drill.data ist beschädigt (' +
-                            String(error && error.message || error) + '). ' + COPY_ALL);
+                            String(got.error.message || got.error) + '). ' + COPY_ALL);
     }
+    if (got.error) {
+      throw new SiteFailure('Drill kann nicht starten: drill.data kam nicht ganz an. Bitte die ' +
+                            'Seite neu laden.');
+    }
+    // A half-copied site: the course of another build.
+    if (got.bytes.byteLength !== list.size) {
+      throw new SiteFailure('Drill kann nicht starten: drill.data passt nicht zu kurs.json (' +
+                            got.bytes.byteLength + ' statt ' + list.size + ' Bytes). ' + COPY_ALL);
+    }
+    return got.bytes;
   }
 
   // What the start needs of the course, judged from the stored folder:
