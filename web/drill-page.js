@@ -525,7 +525,12 @@
   // first has ended its run, then starts with what the first saved. The
   // page's start has taken the lock and read the folder if it could.
   async function start() {
-    const stored = await window.drillFiles.stored;
+    let stored;
+    try {
+      stored = await window.drillFiles.stored;
+    } catch (error) {
+      stored = {error: error, release() {}};  // no lock to be had here: read as before
+    }
     if (stored) {
       try {
         await run(stored);
