@@ -1,8 +1,9 @@
 # Packs the course for the site: drill.data holds its files one after the
 # other, packed with gzip; kurs.json names them in that order with their
-# sizes and holds the course's kurs.txt (its bytes in hex). The page reads kurs.json first and
-# fetches drill.data only when the trainee's stored folder needs the course:
-# on the first visit, for a new edition, or when a file of it is missing.
+# sizes and holds the course's kurs.txt (its bytes in hex). The page reads
+# kurs.json first and fetches drill.data only when the trainee's stored folder
+# needs the course: on the first visit, for a new edition, or when a file of
+# it is missing. A name the page would refuse (drill-page.js) stops the build.
 #   cmake -DCOURSE=<built course folder> -DSITE=<site folder> -P CoursePackage.cmake
 cmake_minimum_required(VERSION 3.25)
 file(GLOB entries RELATIVE "${COURSE}" "${COURSE}/*")
@@ -13,7 +14,8 @@ foreach(name IN LISTS entries)
   if(IS_DIRECTORY "${COURSE}/${name}")
     continue()
   endif()
-  if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9._-]*$")
+  string(LENGTH "${name}" length)
+  if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9._-]*$" OR length GREATER 64)
     message(FATAL_ERROR "${COURSE}/${name}: a course file's name the page cannot take")
   endif()
   file(SIZE "${COURSE}/${name}" size)

@@ -12,7 +12,6 @@
   const DATA_ROOT = '/daten';          // the IndexedDB mount
   const DATA_FOLDER = '/daten/drill';  // the program's data folder (web/main.cpp)
   const COURSE = '/kurs';              // the course packed with the site (web/main.cpp)
-  const COURSE_NAME = /^[A-Za-z0-9_][A-Za-z0-9._-]*$/;
   const LOCK = 'drill-lernstand';
 
   const canvas = document.getElementById('bild');
@@ -235,7 +234,7 @@
     const hex = list && typeof list.kurs === 'string' ? list.kurs : '';
     if (got.error || !Array.isArray(list.dateien) || !/^([0-9a-f]{2})+$/.test(hex) ||
         !list.dateien.every((file) => Array.isArray(file) && typeof file[0] === 'string' &&
-                                      COURSE_NAME.test(file[0]) && Number.isInteger(file[1]) &&
+                                      NAME.test(file[0]) && Number.isInteger(file[1]) &&
                                       file[1] >= 0)) {
       throw new SiteFailure('Drill kann nicht starten: kurs.json ist beschädigt. ' + COPY_ALL);
     }
@@ -345,14 +344,11 @@
       if (entry && entry.timestamp instanceof Date) entries[key] = {timestamp: entry.timestamp};
     });
     page.storedSet = {type: 'remote', db: stored.db, entries: entries};
-    const order = stored.keys.map((key, i) => i).sort((a, b) =>
-        stored.keys[a] < stored.keys[b] ? -1 : stored.keys[a] > stored.keys[b] ? 1 : 0);
+    // The store gives its keys in order, so each folder comes before its files.
     let failed = null;
-    for (const i of order) {
-      IDBFS.storeLocalEntry(stored.keys[i], stored.values[i], (error) => {
-        failed = failed || error;
-      });
-    }
+    stored.keys.forEach((key, i) => IDBFS.storeLocalEntry(key, stored.values[i], (error) => {
+      failed = failed || error;
+    }));
     if (failed) page.storageFailed(failed);
   }
 

@@ -13,7 +13,7 @@ import {tmpdir} from 'node:os';
 import {gzipSync} from 'node:zlib';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {key, launch, open, serve, settle} from '../../tests/web/Site.mjs';
+import {key, launch, open, serve, settle, siteKept} from '../../tests/web/Site.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const site = process.argv[2] || join(root, 'build-web', 'site');
@@ -137,12 +137,7 @@ try {
                                                 ...performance.getEntriesByType('resource')]
         .reduce((sum, entry) => sum + entry.encodedBodySize, 0) / 1024));
     // The worker has stored the site: the reload and the offline start come from it.
-    await page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.ready;
-      if (registration.active.state !== 'activated') {
-        await new Promise((resolve) => registration.active.addEventListener('statechange', resolve));
-      }
-    });
+    await siteKept(page);
     await page.reload();
     await settle(page);
     reload.push(await menuShownAt(page));

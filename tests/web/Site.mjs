@@ -147,6 +147,49 @@ export async function canvasRgb(page) {
   return rgb;
 }
 
+// Waits until the page's worker has stored the site and runs it.
+export async function siteKept(page) {
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    if (registration.active.state !== 'activated') {
+      await new Promise((resolve) => registration.active.addEventListener('statechange', resolve));
+    }
+  });
+}
+
+// The data folder's files as IndexedDB holds them, name to bytes, read from
+// any page of the site's origin (beside the running program too).
+export async function storedFolder(page) {
+  const stored = await page.evaluate(() => new Promise((resolve, reject) => {
+    const opened = indexedDB.open('/daten');
+    opened.onerror = () => reject(opened.error);
+    opened.onsuccess = () => {
+      const db = opened.result;
+      const found = {};
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        db.close();
+        resolve(found);
+        return;
+      }
+      const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+      cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (!at) {
+          db.close();
+          resolve(found);
+          return;
+        }
+        const name = String(at.key);
+        if (name.startsWith('/daten/drill/') && at.value.contents) {
+          found[name.slice('/daten/drill/'.length)] = Array.from(at.value.contents);
+        }
+        at.continue();
+      };
+    };
+  }));
+  return new Map(Object.entries(stored).map(([name, bytes]) => [name, Buffer.from(bytes)]));
+}
+
 // The data folder's files, name to bytes.
 export async function files(page) {
   const list = await page.evaluate(() => drillTest.files());

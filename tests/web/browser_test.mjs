@@ -9,7 +9,7 @@ import {execFileSync} from 'node:child_process';
 import {cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {canvasRgb, click, differingPixels, files, key, launch, open, pixelPoint, pngRgb, serve,
-        settle, type} from './Site.mjs';
+        settle, siteKept, storedFolder, type} from './Site.mjs';
 import {runDesktop} from './Site.mjs';
 
 const SITE = process.env.DRILL_SITE;
@@ -129,12 +129,7 @@ test('a start takes the course only when the stored folder needs it, and a cours
   let page = await open(context, server.url);
   assert.equal(await courseFetches(page), 1, 'the first visit takes the course');
   // Kept by the site's worker from here, as a trainee's second visit is.
-  await page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.ready;
-    if (registration.active.state !== 'activated') {
-      await new Promise((resolve) => registration.active.addEventListener('statechange', resolve));
-    }
-  });
+  await siteKept(page);
   await page.reload();
   await settle(page);
   assert.equal(await courseFetches(page), 0, 'the whole course is stored: none is fetched');
@@ -404,29 +399,6 @@ test('a second tab waits, says so, and starts on what the first saved once it is
   await context.close();
 });
 
-// The data folder's files as IndexedDB holds them, read beside the running program.
-const storedFolder = (page) => page.evaluate(() => new Promise((resolve, reject) => {
-  const opened = indexedDB.open('/daten');
-  opened.onerror = () => reject(opened.error);
-  opened.onsuccess = () => {
-    const found = {};
-    const prefix = '/daten/drill/';
-    const cursor = opened.result.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
-    cursor.onsuccess = () => {
-      const at = cursor.result;
-      if (!at) {
-        opened.result.close();
-        resolve(found);
-        return;
-      }
-      if (at.key.startsWith(prefix) && at.value.contents) {
-        found[at.key.slice(prefix.length)] = Array.from(at.value.contents);
-      }
-      at.continue();
-    };
-  };
-}));
-
 test('a write-back the browser refused once is made whole by the next, and the store then holds ' +
      'every file as the program has it', async () => {
   const context = await browser.createBrowserContext();
@@ -457,9 +429,9 @@ test('a write-back the browser refused once is made whole by the next, and the s
   assert.equal(await page.$eval('#meldung', (element) => element.textContent), '');
   const inMemory = await files(page);
   const stored = await storedFolder(page);
-  assert.deepEqual(Object.keys(stored).sort(), [...inMemory.keys()].sort());
+  assert.deepEqual([...stored.keys()].sort(), [...inMemory.keys()].sort());
   for (const [name, bytes] of inMemory) {
-    assert.ok(Buffer.from(stored[name]).equals(bytes), name + ' stored as in memory');
+    assert.ok(stored.get(name).equals(bytes), name + ' stored as in memory');
   }
   await context.close();
 });

@@ -14,7 +14,7 @@ import {appendFileSync, cpSync, mkdirSync, readFileSync, rmSync, utimesSync,
 import {join} from 'node:path';
 import {gunzipSync} from 'node:zlib';
 import {TEST_QUERY, canvasPixels, canvasPlace, fitPicture, canvasRgb, differingPixels, files, key, launch, pixelPoint,
-        pngColourZero, pngRgb, serve, settle} from './Site.mjs';
+        pngColourZero, pngRgb, serve, settle, siteKept} from './Site.mjs';
 import {runDesktop} from './Site.mjs';
 
 const SITE = process.env.DRILL_SITE;
@@ -123,16 +123,6 @@ test('a tap and a mouse land on the picture pixel under them', async () => {
   }
   await context.close();
 });
-
-// Waits until the page's worker has stored the site and runs it.
-async function siteKept(page) {
-  await page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.ready;
-    if (registration.active.state !== 'activated') {
-      await new Promise((resolve) => registration.active.addEventListener('statechange', resolve));
-    }
-  });
-}
 
 test('after a first visit the page starts without a network and shows the main menu',
      async () => {

@@ -11,7 +11,7 @@ import {createServer} from 'node:http';
 import {cpSync, mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {extname, join} from 'node:path';
 import {gunzipSync, gzipSync} from 'node:zlib';
-import {files, key, launch, settle, TEST_QUERY} from './Site.mjs';
+import {files, key, launch, settle, storedFolder, TEST_QUERY} from './Site.mjs';
 
 const SITE = process.env.DRILL_SITE;
 const WORK = join(process.env.DRILL_WORK, 'update');
@@ -93,33 +93,9 @@ function publish(from) {
 async function storedFiles(context) {
   const page = await context.newPage();
   await page.goto(url + 'leer');
-  const stored = await page.evaluate(() => new Promise((resolve, reject) => {
-    const opened = indexedDB.open('/daten');
-    opened.onerror = () => reject(opened.error);
-    opened.onsuccess = () => {
-      const db = opened.result;
-      const found = {};
-      if (!db.objectStoreNames.contains('FILE_DATA')) {
-        resolve(found);
-        return;
-      }
-      const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
-      cursor.onsuccess = () => {
-        const at = cursor.result;
-        if (!at) {
-          resolve(found);
-          return;
-        }
-        const name = String(at.key);
-        if (name.startsWith('/daten/drill/') && at.value.contents) {
-          found[name.slice('/daten/drill/'.length)] = Array.from(at.value.contents);
-        }
-        at.continue();
-      };
-    };
-  }));
+  const stored = await storedFolder(page);
   await page.close();
-  return new Map(Object.entries(stored).map(([name, bytes]) => [name, Buffer.from(bytes)]));
+  return stored;
 }
 
 async function openPage(context) {
